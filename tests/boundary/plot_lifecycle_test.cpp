@@ -1,0 +1,152 @@
+// The plot object's life as a host drives it through the loaded plug-in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "refhost/ref_host.h"
+
+namespace {
+
+refhost::ChartModel twoSliceChart() {
+    refhost::ChartModel model;
+    model.categories = {"a", "b"};
+    model.series = {{"s", {1.0, 3.0}}};
+    return model;
+}
+
+class PlotLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(plugin.loaded()) << plugin.error(); }
+
+    PiePlot* create(refhost::Host& host, int32_t* status) {
+        return plugin.createPiePlot()(host.chartHost(), host.chart(), status);
+    }
+
+    refhost::PluginLibrary plugin;
+};
+
+TEST_F(PlotLifecycle, CreationFillsTheModuleFieldsAndSetsStatus) {
+    refhost::Host host(twoSliceChart());
+    int32_t status = -7;
+    PiePlot* plot = create(host, &status);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(plot->services, host.services());
+    EXPECT_EQ(plot->host, host.chartHost());
+    EXPECT_EQ(plot->chart, host.chart());
+    EXPECT_NE(plot->pies, nullptr);
+    EXPECT_EQ(plot->pending, nullptr);
+    EXPECT_EQ(plot->nextPie, 0);
+    EXPECT_NE(plot->sliceRenderer, nullptr);
+    EXPECT_EQ(plot->sortContext, static_cast<void*>(&host)) << "the host's header is left alone";
+    host.disposePlot(plot);
+    EXPECT_TRUE(host.clean());
+}
+
+TEST_F(PlotLifecycle, FailedPlotObjectGivesNullAndStatusZero) {
+    refhost::Host host(twoSliceChart());
+    host.setFaultPlan(refhost::FaultPlan::once(1, refhost::Slot::createPlotObject));
+    int32_t status = -7;
+    EXPECT_EQ(create(host, &status), nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(host.lastCreatedObject(), nullptr);
+    EXPECT_TRUE(host.clean());
+}
+
+TEST_F(PlotLifecycle, HostDisposesOfAnObjectWhoseModelFailed) {
+    refhost::Host host(twoSliceChart());
+    host.setFaultPlan(refhost::FaultPlan::once(1, refhost::Slot::allocArray));
+    int32_t status = -7;
+    EXPECT_EQ(create(host, &status), nullptr);
+    EXPECT_EQ(status, 0);
+    PiePlot* object = host.lastCreatedObject();
+    ASSERT_NE(object, nullptr);
+    host.disposePlot(object);
+    EXPECT_TRUE(host.clean());
+}
+
+TEST_F(PlotLifecycle, BoundsAreReadAndSetThroughTheChart) {
+    refhost::Host host(twoSliceChart());
+    host.chart()->bounds = PlotRect{11, 22, 5, 6, 300, 200};
+    int32_t status = 0;
+    PiePlot* plot = create(host, &status);
+    ASSERT_NE(plot, nullptr);
+    const PlotMethods* methods = host.methodsOf(plot);
+    ASSERT_NE(methods, nullptr);
+
+    PlotRect before{};
+    EXPECT_EQ(methods->getPlotBounds(plot, 0xDEADBEEFu, &before), 1);
+    EXPECT_EQ(std::memcmp(&before, &host.chart()->bounds, sizeof(PlotRect)), 0);
+
+    const PlotRect next{33, 44, -10, 20, 640, 480};
+    EXPECT_EQ(methods->setPlotBounds(plot, &next), 1);
+    PlotRect after{};
+    methods->getPlotBounds(plot, 0, &after);
+    EXPECT_EQ(std::memcmp(&after, &next, sizeof(PlotRect)), 0);
+    EXPECT_EQ(std::memcmp(&host.chart()->bounds, &next, sizeof(PlotRect)), 0);
+    host.disposePlot(plot);
+    EXPECT_TRUE(host.clean());
+}
+
+TEST_F(PlotLifecycle, EveryPullAfterTheEndGivesANewEndRecord) {
+    refhost::ChartModel model = twoSliceChart();
+    model.series.clear();  // no pie: the first pull already ends the stream
+    refhost::Host host(model);
+    int32_t status = 0;
+    PiePlot* plot = create(host, &status);
+    ASSERT_NE(plot, nullptr);
+    const PlotMethods* methods = host.methodsOf(plot);
+    const PlotRect bounds{0, 0, 0, 0, 400, 300};
+    methods->setPlotBounds(plot, &bounds);
+    DisplayRecord* previous = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        DisplayRecord* end = methods->nextPlotRecord(plot);
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->kind, REC_END);
+        EXPECT_NE(end, previous);
+        host.releaseRecord(end);
+        previous = end;
+    }
+    host.disposePlot(plot);
+    EXPECT_TRUE(host.clean());
+}
+
+TEST_F(PlotLifecycle, FailedEndRecordIsReportedAndRetried) {
+    refhost::ChartModel model = twoSliceChart();
+    model.series.clear();
+    refhost::Host host(model);
+    int32_t status = 0;
+    PiePlot* plot = create(host, &status);
+    ASSERT_NE(plot, nullptr);
+    const PlotMethods* methods = host.methodsOf(plot);
+    host.setFaultPlan(refhost::FaultPlan::once(1, refhost::Slot::newRecord));
+    EXPECT_EQ(methods->nextPlotRecord(plot), nullptr);
+    DisplayRecord* end = methods->nextPlotRecord(plot);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->kind, REC_END);
+    host.releaseRecord(end);
+    host.disposePlot(plot);
+    EXPECT_TRUE(host.clean());
+}
+
+TEST_F(PlotLifecycle, DestroyAfterAPartialPullReleasesEverything) {
+    refhost::ChartModel model = twoSliceChart();
+    model.series.push_back({"t", {2.0, 2.0}});
+    model.labels.percent.shown = true;
+    model.labels.percent.placement = LABEL_PLACEMENT_OUTSIDE;
+    model.titleMode = 1;
+    refhost::Host host(model);
+    int32_t status = 0;
+    PiePlot* plot = create(host, &status);
+    ASSERT_NE(plot, nullptr);
+    const PlotMethods* methods = host.methodsOf(plot);
+    const PlotRect bounds{0, 0, 0, 0, 400, 300};
+    methods->setPlotBounds(plot, &bounds);
+    DisplayRecord* first = methods->nextPlotRecord(plot);
+    ASSERT_NE(first, nullptr);
+    host.releaseRecord(first);
+    host.disposePlot(plot);
+    EXPECT_TRUE(host.clean());
+}
+
+}  // namespace
