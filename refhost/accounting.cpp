@@ -1,0 +1,2 @@
+// The reference host: accounting.
+#include "refhost/ref_host.h"

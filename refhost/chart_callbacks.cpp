@@ -1,0 +1,2 @@
+// The reference host: chart_callbacks.
+#include "refhost/ref_host.h"

@@ -1,0 +1,2 @@
+// The reference host: codecs.
+#include "refhost/ref_host.h"

@@ -1,0 +1,2 @@
+// The reference host: host.
+#include "refhost/ref_host.h"

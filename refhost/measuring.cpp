@@ -1,0 +1,2 @@
+// The reference host: measuring.
+#include "refhost/ref_host.h"

@@ -1,0 +1,2 @@
+// The reference host: plugin_library.
+#include "refhost/ref_host.h"

@@ -1,0 +1,2 @@
+// The reference host: point_lists.
+#include "refhost/ref_host.h"

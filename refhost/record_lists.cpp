@@ -1,0 +1,2 @@
+// The reference host: record_lists.
+#include "refhost/ref_host.h"

@@ -1,0 +1,2 @@
+// The reference host: records.
+#include "refhost/ref_host.h"

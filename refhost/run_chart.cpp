@@ -1,0 +1,2 @@
+// The reference host: run_chart.
+#include "refhost/ref_host.h"

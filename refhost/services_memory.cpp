@@ -1,0 +1,2 @@
+// The reference host: services_memory.
+#include "refhost/ref_host.h"
