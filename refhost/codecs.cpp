@@ -1,2 +1,284 @@
-// The reference host: codecs.
-#include "refhost/ref_host.h"
+// Fills, fonts and numbers as this host writes them into the plug-in's
+// records, and back.
+//
+// SliceStyle host bytes: 28..31 the gradient angle (int32 degrees), 32 the
+// outline flag, 36..39 the outline colour, 40..43 the outline width.
+// FontBlock: word 0 the weight, word 1 the height, then the colour (4
+// bytes), the italic flag (1 byte), 3 zero bytes and the family name,
+// NUL-terminated, in the last 88 bytes (at most 87 bytes of name).
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "refhost/host_state.h"
+
+namespace refhost {
+
+namespace {
+
+constexpr size_t kAngleAt = 28 - 28, kOutlineAt = 32 - 28, kOutlineColourAt = 36 - 28,
+                 kOutlineWidthAt = 40 - 28;
+constexpr size_t kFontColourAt = 0, kFontItalicAt = 4, kFontFamilyAt = 8;
+constexpr size_t kFontFamilyBytes = sizeof(FontBlock::host8) - kFontFamilyAt;
+
+void putRgba(uint8_t* at, const Rgba& c) {
+    at[0] = c.r;
+    at[1] = c.g;
+    at[2] = c.b;
+    at[3] = c.a;
+}
+Rgba getRgba(const uint8_t* at) { return Rgba{at[0], at[1], at[2], at[3]}; }
+
+template <typename T>
+void put(uint8_t* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
+template <typename T>
+T get(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+}  // namespace
+
+SliceStyle encodeFill(const Fill& fill) {
+    SliceStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.fillKind = fill.kind;
+    putRgba(style.colour1, fill.colour1);
+    putRgba(style.colour2, fill.colour2);
+    const size_t stops = std::min<size_t>(fill.stops.size(), SLICE_STYLE_MAX_STOPS);
+    style.stopCount = static_cast<int32_t>(stops);
+    for (size_t i = 0; i < stops; ++i) putRgba(style.stops[i], fill.stops[i]);
+    put<int32_t>(style.host28 + kAngleAt, fill.gradientAngle);
+    style.host28[kOutlineAt] = fill.outline ? 1 : 0;
+    putRgba(style.host28 + kOutlineColourAt, fill.outlineColour);
+    put<int32_t>(style.host28 + kOutlineWidthAt, fill.outlineWidth);
+    return style;
+}
+
+Fill decodeFill(const SliceStyle& style) {
+    Fill fill;
+    fill.kind = style.fillKind;
+    fill.colour1 = getRgba(style.colour1);
+    fill.colour2 = getRgba(style.colour2);
+    const int32_t stops = std::clamp<int32_t>(style.stopCount, 0, SLICE_STYLE_MAX_STOPS);
+    for (int32_t i = 0; i < stops; ++i) fill.stops.push_back(getRgba(style.stops[i]));
+    fill.gradientAngle = get<int32_t>(style.host28 + kAngleAt);
+    fill.outline = style.host28[kOutlineAt] != 0;
+    fill.outlineColour = getRgba(style.host28 + kOutlineColourAt);
+    fill.outlineWidth = get<int32_t>(style.host28 + kOutlineWidthAt);
+    return fill;
+}
+
+FontBlock encodeFont(const Font& font) {
+    FontBlock block;
+    std::memset(&block, 0, sizeof block);
+    block.hostWord0 = static_cast<uint32_t>(font.weight);
+    block.height = font.height;
+    putRgba(block.host8 + kFontColourAt, font.colour);
+    block.host8[kFontItalicAt] = font.italic ? 1 : 0;
+    const size_t length = std::min(font.family.size(), kFontFamilyBytes - 1);
+    std::memcpy(block.host8 + kFontFamilyAt, font.family.data(), length);
+    return block;
+}
+
+std::string fontFamily(const FontBlock& block) {
+    const auto* name = reinterpret_cast<const char*>(block.host8 + kFontFamilyAt);
+    size_t length = 0;
+    while (length < kFontFamilyBytes && name[length] != '\0') ++length;
+    return std::string(name, length);
+}
+
+Font decodeFont(const FontBlock& block) {
+    Font font;
+    font.weight = static_cast<int32_t>(block.hostWord0);
+    font.height = block.height;
+    font.colour = getRgba(block.host8 + kFontColourAt);
+    font.italic = block.host8[kFontItalicAt] != 0;
+    font.family = fontFamily(block);
+    return font;
+}
+
+std::string shortestText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string integerText(int64_t value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+// The parts of a written number, before the style dresses it.
+struct NumberParts {
+    bool negative = false;
+    std::string integer;   // digits, or "inf" / "nan"
+    std::string fraction;  // digits after the point, if any
+    std::string exponent;  // "e+06" and the like, if any
+};
+
+NumberParts split(const std::string& text) {
+    NumberParts parts;
+    size_t at = 0;
+    if (at < text.size() && text[at] == '-') {
+        parts.negative = true;
+        ++at;
+    }
+    const size_t e = text.find('e', at);
+    const std::string mantissa = text.substr(at, e == std::string::npos ? std::string::npos : e - at);
+    if (e != std::string::npos) parts.exponent = text.substr(e);
+    const size_t point = mantissa.find('.');
+    parts.integer = mantissa.substr(0, point);
+    if (point != std::string::npos) parts.fraction = mantissa.substr(point + 1);
+    return parts;
+}
+
+std::string grouped(const std::string& digits, const std::string& separator) {
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
+bool allZero(const NumberParts& parts) {
+    auto zero = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c == '0'; });
+    };
+    return parts.exponent.empty() && zero(parts.integer) && zero(parts.fraction);
+}
+
+std::string dress(const NumberStyle& style, const NumberParts& parts) {
+    const bool digits = !parts.integer.empty() && parts.integer[0] >= '0' && parts.integer[0] <= '9';
+    std::string out = style.prefix;
+    if (parts.negative && !allZero(parts)) out += '-';  // no "-0"
+    out += style.thousands && digits ? grouped(parts.integer, style.thousandsSeparator) : parts.integer;
+    if (!parts.fraction.empty()) out += style.decimalPoint + parts.fraction;
+    out += parts.exponent;
+    if (style.percent) out += '%';
+    out += style.suffix;
+    return out;
+}
+
+// Decimals beyond this are not written.
+constexpr int32_t kMaxDecimals = 20;
+
+std::string plainText(double value, int32_t decimals) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    char buffer[400];
+    const auto result =
+        decimals >= 0
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                            std::min(decimals, kMaxDecimals))
+            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::string formatWithStyle(const NumberStyle& style, double number) {
+    const double value = style.percent ? number * 100.0 : number;
+    return dress(style, split(plainText(value, style.decimals)));
+}
+
+// Decimals a sum-to-100 style rounds to.
+constexpr int32_t kMaxSumDecimals = 9;
+// Beyond this, scaled percents are no longer exact integers in a double.
+constexpr double kMaxScaledPercent = 1e15;
+
+bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie, int32_t slice,
+                  std::string* text) {
+    const std::vector<SliceShare> shares = pieShares(chart, pie);
+    const auto mine = std::find_if(shares.begin(), shares.end(),
+                                   [&](const SliceShare& s) { return s.slice == slice; });
+    if (mine == shares.end()) return false;
+    const int32_t decimals = std::clamp(style.decimals, 0, kMaxSumDecimals);
+    int64_t scale = 1;
+    for (int32_t i = 0; i < decimals; ++i) scale *= 10;
+    std::vector<double> scaled;
+    std::vector<int64_t> units;
+    double sum = 0.0;
+    int64_t floors = 0;
+    for (const SliceShare& share : shares) {
+        const double s = share.fraction * 100.0 * static_cast<double>(scale);
+        if (!std::isfinite(s) || std::fabs(s) > kMaxScaledPercent) return false;
+        scaled.push_back(s);
+        units.push_back(static_cast<int64_t>(std::floor(s)));
+        sum += s;
+        floors += units.back();
+    }
+    // The units short of the rounded total go to the largest remainders,
+    // earlier slices first among equals.
+    const int64_t target = static_cast<int64_t>(std::llround(sum));
+    const int64_t shortfall = std::clamp<int64_t>(target - floors, 0, static_cast<int64_t>(shares.size()));
+    std::vector<size_t> byRemainder(shares.size());
+    for (size_t i = 0; i < byRemainder.size(); ++i) byRemainder[i] = i;
+    std::stable_sort(byRemainder.begin(), byRemainder.end(), [&](size_t a, size_t b) {
+        return scaled[a] - static_cast<double>(units[a]) > scaled[b] - static_cast<double>(units[b]);
+    });
+    for (int64_t i = 0; i < shortfall; ++i) ++units[byRemainder[static_cast<size_t>(i)]];
+
+    const int64_t mineUnits = units[static_cast<size_t>(mine - shares.begin())];
+    NumberParts parts;
+    parts.negative = mineUnits < 0;
+    const int64_t magnitude = mineUnits < 0 ? -mineUnits : mineUnits;
+    parts.integer = integerText(magnitude / scale);
+    if (decimals > 0) {
+        std::string fraction = integerText(magnitude % scale);
+        parts.fraction = std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
+    }
+    NumberStyle percent = style;
+    percent.percent = true;
+    *text = dress(percent, parts);
+    return true;
+}
+
+void NumberFormatTable::build(const ChartModel& model) {
+    styles.assign(1, NumberStyle{});  // index 0: pieces without a host format
+    auto addLabels = [&](const Labels& labels) {
+        for (const Piece* piece : {&labels.name, &labels.value, &labels.percent}) {
+            if (!piece->hostFormat) continue;
+            styleOfPiece[piece] = static_cast<uint32_t>(styles.size());
+            styles.push_back(*piece->hostFormat);
+        }
+    };
+    addLabels(model.labels);
+    for (const auto& entry : model.sliceLabels) addLabels(entry.second);
+}
+
+NumberFormat NumberFormatTable::encode(const Piece& piece, int32_t pie, int32_t slice) {
+    const auto style = styleOfPiece.find(&piece);
+    const uint32_t styleIndex = style == styleOfPiece.end() ? 0 : style->second;
+    const std::pair<int32_t, int32_t> key{pie, slice};
+    auto request = requestIndex.find(key);
+    if (request == requestIndex.end()) {
+        request = requestIndex.emplace(key, static_cast<uint32_t>(requests.size())).first;
+        requests.push_back(key);
+    }
+    NumberFormat format;
+    put<uint32_t>(format.host, styleIndex);
+    put<uint32_t>(format.host + 4, request->second);
+    return format;
+}
+
+bool NumberFormatTable::decode(const NumberFormat& format, const NumberStyle** style,
+                               std::pair<int32_t, int32_t>* request) const {
+    const auto styleIndex = get<uint32_t>(format.host);
+    const auto requestAt = get<uint32_t>(format.host + 4);
+    if (styleIndex >= styles.size() || requestAt >= requests.size()) return false;
+    *style = &styles[styleIndex];
+    *request = requests[requestAt];
+    return true;
+}
+
+}  // namespace refhost

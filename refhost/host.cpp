@@ -1,2 +1,109 @@
-// The reference host: host.
-#include "refhost/ref_host.h"
+// The Host: its tables, its chart description and its public operations.
+#include <cmath>
+#include <cstdlib>
+
+#include "refhost/host_state.h"
+
+namespace refhost {
+
+HostState::HostState(Host* host, ChartModel chartModel)
+    : owner(host), model(std::move(chartModel)), arcStepDegrees(kDefaultArcStepDegrees) {
+    services.state = this;
+    installMemoryServices(services.table);
+    installRecordServices(services.table);
+    installListServices(services.table);
+    installPointServices(services.table);
+    installMeasuring(services.table);
+    callbacks.state = this;
+    callbacks.table.services = &services.table;
+    installChartCallbacks(callbacks.table);
+    measureContext.state = this;
+    buildChartStore(model, store);
+    store.chart.measureContext = &measureContext;
+    formats.build(model);  // keyed by the pieces of this copy of the model
+    measurer = makeFixedMeasurer();
+}
+
+HostState::~HostState() {
+    // Plots still alive are destroyed as a host would, then everything
+    // left is returned to the system without further accounting.
+    std::vector<PiePlot*> alive;
+    for (const auto& entry : plots) alive.push_back(entry.first);
+    for (PiePlot* plot : alive) {
+        const PlotMethods methods = plots[plot];
+        if (methods.destroyPlot) methods.destroyPlot(plot);
+    }
+    for (const auto& entry : ledger.liveObjects()) {
+        if (entry.second.type != ObjectType::list) continue;
+        auto* head = reinterpret_cast<ListHead*>(const_cast<void*>(entry.first));
+        for (RecordEntry* node = head->first; node;) {
+            RecordEntry* next = nextOf(node);
+            delete node;
+            node = next;
+        }
+        delete head;
+    }
+    for (const auto& entry : ledger.liveObjects())
+        if (entry.second.type != ObjectType::list) std::free(const_cast<void*>(entry.first));
+}
+
+Host::Host(ChartModel model) : impl_(std::make_unique<Impl>(this, std::move(model))) {}
+Host::~Host() = default;
+
+ChartHost* Host::chartHost() { return &impl_->callbacks.table; }
+RenderServices* Host::services() { return &impl_->services.table; }
+ChartDesc* Host::chart() { return &impl_->store.chart; }
+SeriesDesc* Host::seriesDesc(int32_t i) {
+    if (i < 0 || static_cast<size_t>(i) >= impl_->store.series.size()) return nullptr;
+    return &impl_->store.series[static_cast<size_t>(i)];
+}
+const ChartModel& Host::model() const { return impl_->model; }
+
+void Host::setMeasurer(std::unique_ptr<Measurer> measurer) {
+    impl_->measurer = measurer ? std::move(measurer) : makeFixedMeasurer();
+}
+
+void Host::setArcStepDegrees(double degrees) {
+    impl_->arcStepDegrees = degrees > 0.0 && std::isfinite(degrees) ? degrees : kDefaultArcStepDegrees;
+}
+
+Counts Host::live() const { return impl_->ledger.live(); }
+const std::vector<std::string>& Host::violations() const { return impl_->ledger.violations(); }
+bool Host::clean() const { return live() == Counts{} && violations().empty(); }
+
+void Host::setFaultPlan(FaultPlan plan) { impl_->calls.setPlan(plan); }
+int64_t Host::failableCalls() const { return impl_->calls.counted(); }
+int64_t Host::faultsInjected() const { return impl_->calls.injected(); }
+
+void Host::setLogging(bool callbacks, bool services) { impl_->calls.setLogging(callbacks, services); }
+const std::vector<std::string>& Host::callLog() const { return impl_->calls.log(); }
+void Host::clearLog() { impl_->calls.clearLog(); }
+
+PiePlot* Host::lastCreatedObject() const { return impl_->lastCreated; }
+
+const PlotMethods* Host::methodsOf(const PiePlot* plot) const {
+    const auto found = impl_->plots.find(const_cast<PiePlot*>(plot));
+    return found == impl_->plots.end() ? nullptr : &found->second;
+}
+
+void Host::disposePlot(PiePlot* plot) {
+    HostState& state = *impl_;
+    if (plot == nullptr) return;
+    const auto found = state.plots.find(plot);
+    if (found == state.plots.end()) {
+        state.ledger.violation("disposePlot: not a live plot object");
+        return;
+    }
+    // The entry stays while the plug-in destroys, so its queue is still known.
+    if (found->second.destroyPlot) found->second.destroyPlot(plot);
+    state.plots.erase(plot);
+    state.ledger.remove(plot);
+    if (state.lastCreated == plot) state.lastCreated = nullptr;
+    std::free(plot);
+}
+
+void Host::releaseRecord(DisplayRecord* record) { impl_->releaseRecord(record, "releaseRecord"); }
+
+int64_t Host::peakQueueLength() const { return impl_->peakQueue; }
+
+}  // namespace refhost

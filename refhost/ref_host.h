@@ -72,7 +72,7 @@ struct NumberStyle {
 std::string formatWithStyle(const NumberStyle& style, double number);
 
 struct RichRun {
-    std::optional<Font> font;  // a REC_FONT before the text
+    std::optional<Font> font{};  // a REC_FONT before the text
     std::string text;
 };
 using RichText = std::vector<RichRun>;  // one ready-made piece
@@ -81,9 +81,9 @@ using RichText = std::vector<RichRun>;  // one ready-made piece
 struct Piece {
     bool shown = false;
     int32_t placement = LABEL_PLACEMENT_NONE;  // 4 outside, any other nonzero inside
-    std::optional<Font> font;                  // hasFont
-    std::optional<NumberStyle> hostFormat;     // useHostFormat
-    std::optional<RichText> richText;          // hasRichText with a list
+    std::optional<Font> font{};                // hasFont
+    std::optional<NumberStyle> hostFormat{};   // useHostFormat
+    std::optional<RichText> richText{};        // hasRichText with a list
     bool richTextFlagOnly = false;             // hasRichText set, richText null
 };
 struct Labels {
@@ -93,11 +93,11 @@ struct Labels {
 struct Series {
     std::string name;
     std::vector<double> values;
-    std::optional<std::vector<int32_t>> order;  // default 0 .. n-1
-    std::optional<double> total;                // default: sum of values
+    std::optional<std::vector<int32_t>> order{};  // default 0 .. n-1
+    std::optional<double> total{};                // default: sum of values
     int32_t otherAfter = 0;
-    std::optional<RichText> title;              // default: the name, in titleFont
-    std::optional<int32_t> explosionAllowance;  // getExplosion(-1); default: largest slice explosion
+    std::optional<RichText> title{};              // default: the name, in titleFont
+    std::optional<int32_t> explosionAllowance{};  // getExplosion(-1); default: largest slice explosion
 };
 
 struct ChartModel {
@@ -132,6 +132,9 @@ enum class Slot {
 const char* slotName(Slot slot);
 // Slots whose call can report failure (the others never fail).
 bool canFail(Slot slot);
+// Slots a plan naming them can make fail: the failable ones, and popRecord
+// and recordAt, which a real host never fails on a non-empty list.
+bool canBeTargeted(Slot slot);
 
 // Which failable call fails: the nth (from 1) counted call, once or from then
 // on; counted over every failable slot, or over one chosen slot.
@@ -218,6 +221,7 @@ public:
     int64_t peakQueueLength() const;
 
 private:
+    friend struct HostState;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

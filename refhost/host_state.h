@@ -1,0 +1,272 @@
+// The reference host's inner state, shared by the files that implement its
+// slots. Not part of the host's public interface.
+#ifndef DORNA_REFHOST_HOST_STATE_H
+#define DORNA_REFHOST_HOST_STATE_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "refhost/ref_host.h"
+
+namespace refhost {
+
+struct HostState;
+
+// The tables handed to the plug-in, each followed by the way back to the
+// state that answers them.
+struct ServicesTable {
+    RenderServices table;
+    HostState* state;
+};
+struct CallbackTable {
+    ChartHost table;
+    HostState* state;
+};
+// What ChartDesc measureContext points at.
+struct MeasureContext {
+    HostState* state;
+};
+
+enum class ObjectType { block, record, list, pointList, plot };
+const char* objectTypeName(ObjectType type);
+
+struct ObjectInfo {
+    ObjectType type = ObjectType::block;
+    uint32_t size = 0;       // bytes of blocks, records and plots
+    bool hostOwned = false;  // the host's own rich text: not counted, not the plug-in's
+    bool inList = false;     // records only
+};
+
+// What a RecordList handle points at. The nodes are RecordEntry themselves:
+// hostWord0 the next node, hostWord1 the previous one.
+struct ListHead {
+    RecordEntry* first = nullptr;
+    RecordEntry* last = nullptr;
+    int64_t count = 0;
+};
+inline ListHead* headOf(RecordList list) { return reinterpret_cast<ListHead*>(list); }
+inline RecordList handleOf(ListHead* head) { return reinterpret_cast<RecordList>(head); }
+inline RecordEntry* nextOf(const RecordEntry* node) {
+    return static_cast<RecordEntry*>(node->hostWord0);
+}
+inline RecordEntry* prevOf(const RecordEntry* node) {
+    return static_cast<RecordEntry*>(node->hostWord1);
+}
+
+// Every object made through the services, live or freed, and the misuse seen.
+class Ledger {
+public:
+    void add(const void* object, ObjectInfo info);
+    // The live object of that type, or null after recording why not.
+    ObjectInfo* expect(const void* object, ObjectType type, const char* slot);
+    ObjectInfo* find(const void* object);
+    void remove(const void* object);  // a live object, now released
+    void violation(std::string text) { violations_.push_back(std::move(text)); }
+
+    Counts live() const { return counts_; }
+    const std::vector<std::string>& violations() const { return violations_; }
+    // Every live object, for the host's final clean-up.
+    std::vector<std::pair<const void*, ObjectInfo>> liveObjects() const;
+
+private:
+    void count(const ObjectInfo& info, int64_t delta);
+    std::unordered_map<const void*, ObjectInfo> live_;
+    std::unordered_map<const void*, ObjectType> freed_;
+    Counts counts_;
+    std::vector<std::string> violations_;
+};
+
+// Which calls are logged and which fail.
+class CallControl {
+public:
+    void setPlan(FaultPlan plan);
+    // Counts the call under the plan and tells whether it is to fail.
+    bool shouldFail(Slot slot);
+    int64_t counted() const { return counted_; }
+    int64_t injected() const { return injected_; }
+
+    void setLogging(bool callbacks, bool services) {
+        logCallbacks_ = callbacks;
+        logServices_ = services;
+    }
+    template <typename MakeLine>
+    void logCallback(MakeLine&& make) {
+        if (logCallbacks_) log_.push_back(make());
+    }
+    template <typename MakeLine>
+    void logService(MakeLine&& make) {
+        if (logServices_) log_.push_back(make());
+    }
+    const std::vector<std::string>& log() const { return log_; }
+    void clearLog() { log_.clear(); }
+
+private:
+    FaultPlan plan_;
+    int64_t counted_ = 0;
+    int64_t injected_ = 0;
+    bool logCallbacks_ = false;
+    bool logServices_ = false;
+    std::vector<std::string> log_;
+};
+
+// The chart description and the arrays it points at, built from the model.
+struct ChartStore {
+    ChartDesc chart{};
+    std::vector<SeriesDesc> series;
+    std::vector<std::vector<double>> values;
+    std::vector<std::vector<int32_t>> orders;
+};
+void buildChartStore(const ChartModel& model, ChartStore& store);
+
+// The grouping the plug-in applies to a pie: the number of shown
+// categories when an other slice closes the pie, or -1.
+int32_t groupingCount(const ChartDesc& chart, int32_t pie);
+// One slice of a pie as the plug-in computes it.
+struct SliceShare {
+    int32_t slice;  // category index, or -2 for the other slice
+    double fraction;
+};
+std::vector<SliceShare> pieShares(const ChartDesc& chart, int32_t pie);
+
+// The number format's 8 bytes: the style's index in the host's table, then
+// the index of the (pie, slice) request it was filled for.
+struct NumberFormatTable {
+    std::vector<NumberStyle> styles;
+    std::map<const Piece*, uint32_t> styleOfPiece;
+    std::vector<std::pair<int32_t, int32_t>> requests;
+    std::map<std::pair<int32_t, int32_t>, uint32_t> requestIndex;
+
+    void build(const ChartModel& model);
+    NumberFormat encode(const Piece& piece, int32_t pie, int32_t slice);
+    // The style and the request, or false for bytes this host did not write.
+    bool decode(const NumberFormat& format, const NumberStyle** style,
+                std::pair<int32_t, int32_t>* request) const;
+};
+
+// Percent texts of one pie that add up to exactly 100 at the style's
+// decimals (largest remainders); the text for the slice, or false when the
+// slice is not one of the pie's.
+bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie,
+                  int32_t slice, std::string* text);
+
+struct HostState {
+    explicit HostState(Host* owner, ChartModel chartModel);
+    ~HostState();
+    HostState(const HostState&) = delete;
+    HostState& operator=(const HostState&) = delete;
+
+    static HostState* of(Host* host);
+    static HostState& ofServices(RenderServices* services) {
+        return *reinterpret_cast<ServicesTable*>(services)->state;
+    }
+    static HostState& ofCallbacks(ChartHost* host) {
+        return *reinterpret_cast<CallbackTable*>(host)->state;
+    }
+
+    // Records, with their serial and the slice being styled.
+    DisplayRecord* makeRecord(int32_t kind, bool hostOwned);
+    void releaseRecord(DisplayRecord* record, const char* slot);
+    DisplayRecord* copyRecord(const DisplayRecord* record);
+    // Blocks and point lists, as the services make them.
+    void* makeBlock(uint32_t bytes, bool cleared, bool hostOwned = false);
+    void releaseBlock(void* block, const char* slot);
+    PointList* makePointList(int32_t count);
+    void releasePointList(PointList* list, const char* slot);
+    // Lists.
+    ListHead* makeList(bool hostOwned);
+    void pushBack(ListHead* head, DisplayRecord* record);
+    void pushFront(ListHead* head, DisplayRecord* record);
+    void releaseList(ListHead* head);  // with its records
+    void notePendingLength(const RecordList* handle, const ListHead* head);
+    // A host-owned list of records for a piece of rich text.
+    RecordList buildRichText(const RichText& text);
+
+    Host* owner;
+    ChartModel model;
+    ServicesTable services{};
+    CallbackTable callbacks{};
+    MeasureContext measureContext{};
+    ChartStore store;
+    Ledger ledger;
+    CallControl calls;
+    NumberFormatTable formats;
+    std::unique_ptr<Measurer> measurer;
+    double arcStepDegrees;
+    uint32_t nextSerial = 1;
+    int32_t stylingPie = -1;
+    int32_t stylingSlice = -1;
+    std::map<PiePlot*, PlotMethods> plots;
+    PiePlot* lastCreated = nullptr;
+    int64_t peakQueue = 0;
+    std::map<std::tuple<int32_t, int32_t, int32_t>, RecordList> richTexts;
+};
+
+struct Host::Impl : HostState {
+    using HostState::HostState;
+};
+
+inline HostState* HostState::of(Host* host) { return host->impl_.get(); }
+
+// A record's size in this host: its header and its kind's fields.
+uint32_t recordBytes(int32_t kind);
+// Releases a record taken out of a list being released.
+void releaseListedRecord(HostState& state, DisplayRecord* record);
+
+// Slot tables, filled by the files that implement them.
+void installMemoryServices(RenderServices& table);
+void installRecordServices(RenderServices& table);
+void installListServices(RenderServices& table);
+void installPointServices(RenderServices& table);
+void installMeasuring(RenderServices& table);
+void installChartCallbacks(ChartHost& table);
+
+// The default arc density, in degrees per step.
+constexpr double kDefaultArcStepDegrees = 2.0;
+// Finer steps than this are taken as this, so that a full turn stays
+// within 36001 points.
+constexpr double kFinestArcStepDegrees = 0.01;
+
+// The angles, in degrees, at which arcToPoints samples an arc; not valid
+// for non-finite angles.
+struct ArcSampling {
+    bool valid = false;
+    std::vector<double> angles;
+};
+ArcSampling sampleArc(double startDegrees, double endDegrees, double stepDegrees);
+PlotPoint pointOnArc(int32_t centreX, int32_t centreY, int32_t radiusX, int32_t radiusY,
+                     double degrees);
+
+// The family name held in a font block (at most its storage, no terminator needed).
+std::string fontFamily(const FontBlock& block);
+
+// Locale-free number text.
+std::string shortestText(double value);
+std::string integerText(int64_t value);
+
+// Runs a slot's body; anything thrown becomes the slot's failure result.
+template <typename Result, typename Body>
+Result guarded(Result onFailure, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return onFailure;
+    }
+}
+template <typename Body>
+void guardedVoid(Body&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+}  // namespace refhost
+
+#endif

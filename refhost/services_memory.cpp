@@ -1,2 +1,0 @@
-// The reference host: services_memory.
-#include "refhost/ref_host.h"
