@@ -1,0 +1,400 @@
+#include "chart_document.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "colour.h"
+#include "document_parts.h"
+#include "json_reader.h"
+
+namespace pie_render {
+
+namespace {
+
+constexpr std::size_t kMaxCategories = 1000;
+constexpr std::size_t kMaxSeries = 100;
+const char* const kOtherKey = "other";
+
+// A pleasant default palette: clear, distinct, not too loud.
+const char* const kDefaultPalette[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
+                                       "#edc948", "#b07aa1", "#ff9da7", "#9c755f", "#bab0ac"};
+const char* const kDefaultOtherFill = "#a0a4a8";
+
+struct CategoryTable {
+    std::vector<std::string> names;
+    std::map<std::string, int32_t> indexByName;
+    std::vector<std::optional<FillSpec>> fills;
+};
+
+struct ChartSettings {
+    int32_t categoryCount = 0;
+    int32_t chartOtherAfter = 0;
+    OutlineSpec outline;
+    const nlohmann::json* chartLabels = nullptr;
+};
+
+template <typename Mapping>
+int32_t readChoice(const JsonCursor& at, const Mapping& choices, const char* what) {
+    const std::string name = at.string();
+    std::string list;
+    for (const auto& [known, value] : choices) {
+        if (name == known) return value;
+        list += (list.empty() ? "" : ", ") + std::string(known);
+    }
+    at.fail("unknown " + std::string(what) + " \"" + name + "\" (expected " + list + ")");
+}
+
+FillSpec solid(const char* colour) {
+    FillSpec spec;
+    spec.fill.kind = FILL_SOLID;
+    spec.fill.colour1 = *parseColour(colour);
+    return spec;
+}
+
+void readPicture(const JsonCursor& root, Picture& picture) {
+    if (const auto width = root.member("width"))
+        picture.width = width->wholeNumber(kMinPictureSide, kMaxPictureSide);
+    if (const auto height = root.member("height"))
+        picture.height = height->wholeNumber(kMinPictureSide, kMaxPictureSide);
+    if (const auto margin = root.member("margin")) picture.margin = margin->wholeNumber(0, 1000);
+    if (2 * picture.margin >= std::min(picture.width, picture.height))
+        root.fail("the margin leaves no room for the chart in a " + std::to_string(picture.width) +
+                  " x " + std::to_string(picture.height) + " picture");
+}
+
+void readChartFields(const JsonCursor& root, refhost::ChartModel& model) {
+    static const std::pair<const char*, int32_t> kinds[] = {{"flat", 0}, {"3d", CHART_KIND_3D}};
+    static const std::pair<const char*, int32_t> sizes[] = {
+        {"none", SIZE_MODE_NONE}, {"area", SIZE_MODE_AREA}, {"radius", 1}, {"depth", SIZE_MODE_DEPTH}};
+    static const std::pair<const char*, int32_t> titles[] = {{"none", 0}, {"above", 1}, {"below", 2}};
+    model.chartKind = 0;
+    model.elevation = 30;
+    model.depthPercent = 20;
+    model.holePercent = 0;
+    model.firstSliceAngle = 90;
+    model.sizeMode = SIZE_MODE_NONE;
+    model.titleMode = 0;
+    if (const auto kind = root.member("kind")) model.chartKind = readChoice(*kind, kinds, "chart kind");
+    if (const auto elevation = root.member("elevation")) model.elevation = elevation->wholeNumber(0, 90);
+    if (const auto depth = root.member("depth")) model.depthPercent = depth->wholeNumber(0, 100);
+    if (const auto hole = root.member("hole")) model.holePercent = hole->wholeNumber(0, 95);
+    if (const auto angle = root.member("firstSliceAngle"))
+        model.firstSliceAngle = angle->wholeNumber(-3600, 3600);
+    if (const auto sizeBy = root.member("sizeBy")) model.sizeMode = readChoice(*sizeBy, sizes, "size mode");
+    if (const auto titleMode = root.member("titles"))
+        model.titleMode = readChoice(*titleMode, titles, "title mode");
+    if (const auto background = root.member("background")) model.background = readColour(*background);
+    model.titleFont = defaultTitleFont();
+    if (const auto font = root.member("titleFont")) model.titleFont = readFont(*font, model.titleFont);
+}
+
+CategoryTable readCategories(const JsonCursor& root) {
+    const auto list = root.member("categories");
+    if (!list) root.fail("a chart needs \"categories\", the names of its categories");
+    const std::size_t count = list->size();
+    if (count == 0 || count > kMaxCategories)
+        list->fail("expected 1 to " + std::to_string(kMaxCategories) + " categories, found " +
+                   std::to_string(count));
+    CategoryTable table;
+    for (std::size_t i = 0; i < count; ++i) {
+        const JsonCursor entry = list->at(i);
+        std::optional<FillSpec> fill;
+        std::string name;
+        if (entry.isString()) {
+            name = entry.string();
+        } else {
+            entry.expectObject({"name", "fill"});
+            const auto nameField = entry.member("name");
+            if (!nameField) entry.fail("a category needs \"name\"");
+            name = nameField->string();
+            if (const auto fillField = entry.member("fill")) fill = readFill(*fillField);
+        }
+        if (name == kOtherKey) entry.fail("\"other\" names the other slice; choose another name");
+        if (!table.indexByName.emplace(name, static_cast<int32_t>(i)).second)
+            entry.fail("duplicate category name \"" + name + "\"");
+        table.names.push_back(name);
+        table.fills.push_back(fill);
+    }
+    return table;
+}
+
+std::vector<FillSpec> readPalette(const JsonCursor& root) {
+    std::vector<FillSpec> palette;
+    if (const auto list = root.member("palette")) {
+        const std::size_t count = list->size();
+        if (count == 0) list->fail("expected at least one fill");
+        for (std::size_t i = 0; i < count; ++i) palette.push_back(readFill(list->at(i)));
+    } else {
+        for (const char* colour : kDefaultPalette) palette.push_back(solid(colour));
+    }
+    return palette;
+}
+
+// The plug-in's grouping rule: the series' count when it lies strictly
+// between 0 and the category count, else the chart's under the same rule.
+int32_t groupingCount(int32_t seriesCount, int32_t chartCount, int32_t categoryCount) {
+    if (seriesCount > 0 && seriesCount < categoryCount) return seriesCount;
+    if (chartCount > 0 && chartCount < categoryCount) return chartCount;
+    return 0;
+}
+
+int32_t categoryIndex(const JsonCursor& at, const CategoryTable& categories) {
+    if (at.isNumber())
+        return at.wholeNumber(0, static_cast<int64_t>(categories.names.size()) - 1);
+    const std::string name = at.string();
+    const auto found = categories.indexByName.find(name);
+    if (found == categories.indexByName.end()) at.fail("no category is named \"" + name + "\"");
+    return found->second;
+}
+
+std::vector<double> readValues(const JsonCursor& series, int32_t categoryCount) {
+    const auto list = series.member("values");
+    if (!list) series.fail("a series needs \"values\", one per category");
+    const std::size_t count = list->size();
+    if (count != static_cast<std::size_t>(categoryCount))
+        list->fail(std::to_string(count) + " values for " + std::to_string(categoryCount) +
+                   " categories");
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) {
+        const JsonCursor value = list->at(i);
+        if (!value.isNumber())
+            value.fail("expected a number, found " + describeJsonType(value.value()));
+        values.push_back(value.numberIn(0, 1e15));
+    }
+    return values;
+}
+
+std::vector<int32_t> readOrder(const JsonCursor& at, const CategoryTable& categories,
+                               int32_t grouping) {
+    const std::size_t count = at.size();
+    const std::size_t categoryCount = categories.names.size();
+    if (count != categoryCount)
+        at.fail(std::to_string(count) + " entries for " + std::to_string(categoryCount) +
+                " categories (the order names every category once)");
+    std::vector<int32_t> order;
+    std::set<int32_t> seen;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int32_t index = categoryIndex(at.at(i), categories);
+        if (!seen.insert(index).second)
+            at.at(i).fail("category \"" + categories.names[index] + "\" is named twice");
+        order.push_back(index);
+    }
+    // With grouping the pie has grouping + 1 slices, indexed by category:
+    // only the categories 0 .. grouping can take those places.
+    for (int32_t i = 0; grouping > 0 && i <= grouping; ++i)
+        if (order[i] > grouping)
+            at.at(i).fail("with grouping after " + std::to_string(grouping) +
+                          " categories, the first " + std::to_string(grouping + 1) +
+                          " entries must be the categories 0 to " + std::to_string(grouping));
+    return order;
+}
+
+// Per-slice settings keyed by category name (or index, in an array) and
+// "other" for the other slice, which the host is asked for under its slot.
+template <typename ReadOne>
+void readPerSlice(const JsonCursor& at, const CategoryTable& categories, int32_t otherSlot,
+                  ReadOne readOne) {
+    if (at.isArray()) {
+        const std::size_t count = at.size();
+        if (count != categories.names.size())
+            at.fail(std::to_string(count) + " entries for " +
+                    std::to_string(categories.names.size()) + " categories");
+        for (std::size_t i = 0; i < count; ++i)
+            if (!at.at(i).isNull()) readOne(at.at(i), static_cast<int32_t>(i), false);
+        return;
+    }
+    if (!at.isObject()) at.fail("expected an object keyed by category name, or an array");
+    for (const auto& item : at.value().items()) {
+        const JsonCursor entry(item.value(), at.path() + "." + item.key());
+        if (item.key() == kOtherKey) {
+            if (otherSlot < 0) entry.fail("this series has no other slice (no grouping applies)");
+            readOne(entry, otherSlot, true);
+            continue;
+        }
+        const auto found = categories.indexByName.find(item.key());
+        if (found == categories.indexByName.end())
+            entry.fail("no category is named \"" + item.key() + "\"");
+        readOne(entry, found->second, false);
+    }
+}
+
+void readExplosions(const JsonCursor& at, const CategoryTable& categories, int32_t pie,
+                    int32_t otherSlot, refhost::ChartModel& model) {
+    if (at.isNumber()) {
+        const int32_t percent = at.wholeNumber(0, 100);
+        for (int32_t slot = 0; slot < static_cast<int32_t>(categories.names.size()); ++slot)
+            model.explosions[{pie, slot}] = percent;
+        return;
+    }
+    readPerSlice(at, categories, otherSlot, [&](const JsonCursor& entry, int32_t slot, bool) {
+        model.explosions[{pie, slot}] = entry.wholeNumber(0, 100);
+    });
+}
+
+void readSeriesLabels(const JsonCursor& series, const CategoryTable& categories,
+                      const ChartSettings& chart, int32_t pie, bool hasOther,
+                      refhost::ChartModel& model) {
+    const auto pieLabels = series.member("labels");
+    const auto sliceLabels = series.member("sliceLabels");
+    if (pieLabels) checkLabels(*pieLabels);
+    std::vector<const nlohmann::json*> levels;
+    if (chart.chartLabels) levels.push_back(chart.chartLabels);
+    if (pieLabels) levels.push_back(&pieLabels->value());
+    const std::string piePath = pieLabels ? pieLabels->path() : series.path();
+    if (pieLabels)
+        for (int32_t slice = -2; slice < static_cast<int32_t>(categories.names.size()); ++slice)
+            if (slice != -1) model.sliceLabels[{pie, slice}] = readMergedLabels(levels, piePath);
+    if (!sliceLabels) return;
+    // Keyed like the other per-slice settings, but the label callbacks name
+    // the other slice -2, not its slot.
+    readPerSlice(*sliceLabels, categories, hasOther ? 0 : -1,
+                 [&](const JsonCursor& entry, int32_t slot, bool isOther) {
+                     checkLabels(entry);
+                     std::vector<const nlohmann::json*> sliceLevels = levels;
+                     sliceLevels.push_back(&entry.value());
+                     model.sliceLabels[{pie, isOther ? -2 : slot}] =
+                         readMergedLabels(sliceLevels, entry.path());
+                 });
+}
+
+refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTable& categories,
+                           const ChartSettings& chart, refhost::ChartModel& model) {
+    at.expectObject({"name", "values", "order", "total", "otherAfter", "title", "fills", "explode",
+                     "explosionRoom", "labels", "sliceLabels"});
+    refhost::Series series;
+    if (const auto name = at.member("name")) series.name = name->string();
+    series.values = readValues(at, chart.categoryCount);
+    if (const auto otherAfter = at.member("otherAfter"))
+        series.otherAfter = otherAfter->wholeNumber(0, static_cast<int64_t>(kMaxCategories));
+    const int32_t grouping = groupingCount(series.otherAfter, chart.chartOtherAfter, chart.categoryCount);
+    std::vector<int32_t> order(categories.names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    if (const auto orderField = at.member("order")) {
+        order = readOrder(*orderField, categories, grouping);
+        series.order = order;
+    }
+    if (const auto total = at.member("total")) {
+        series.total = total->number();
+        if (!(*series.total > 0)) total->fail("the total must be above 0");
+    } else {
+        double sum = 0;
+        for (double value : series.values) sum += value;
+        if (!(sum > 0)) at.fail("the values add up to 0: a pie needs something to share out");
+    }
+    if (const auto title = at.member("title")) {
+        const refhost::Font font = model.titleFont;
+        if (title->isString()) {
+            series.title = refhost::RichText{{font, title->string()}};
+        } else {
+            refhost::RichText text;
+            const std::size_t count = title->size();
+            if (count == 0) title->fail("expected at least one run of text");
+            for (std::size_t i = 0; i < count; ++i) {
+                const JsonCursor run = title->at(i);
+                run.expectObject({"text", "font"});
+                const auto runText = run.member("text");
+                if (!runText) run.fail("a run needs \"text\"");
+                refhost::Font runFont = font;
+                if (const auto f = run.member("font")) runFont = readFont(*f, font);
+                text.push_back({runFont, runText->string()});
+            }
+            series.title = text;
+        }
+    }
+    const int32_t otherSlot = grouping > 0 ? order[grouping] : -1;
+    if (const auto fills = at.member("fills"))
+        readPerSlice(*fills, categories, otherSlot, [&](const JsonCursor& entry, int32_t slot, bool) {
+            FillSpec spec = readFill(entry);
+            applyOutline(chart.outline, spec);
+            model.sliceFills[{pie, slot}] = spec.fill;
+        });
+    if (const auto explode = at.member("explode"))
+        readExplosions(*explode, categories, pie, otherSlot, model);
+    if (const auto room = at.member("explosionRoom"))
+        series.explosionAllowance = room->wholeNumber(0, 100);
+    readSeriesLabels(at, categories, chart, pie, grouping > 0, model);
+    return series;
+}
+
+}  // namespace
+
+ChartDocument readChartDocument(const nlohmann::json& root) {
+    const JsonCursor at(root, "");
+    at.expectObject({"description", "width", "height", "margin", "background", "kind", "elevation",
+                     "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
+                     "categories", "palette", "outline", "otherFill", "labels", "titleFont",
+                     "series"});
+    ChartDocument document;
+    refhost::ChartModel& model = document.model;
+    if (const auto description = at.member("description")) description->string();
+    readPicture(at, document.picture);
+    readChartFields(at, model);
+
+    const CategoryTable categories = readCategories(at);
+    model.categories = categories.names;
+    ChartSettings chart;
+    chart.categoryCount = static_cast<int32_t>(categories.names.size());
+    if (const auto otherAfter = at.member("otherAfter"))
+        model.otherAfter = otherAfter->wholeNumber(0, static_cast<int64_t>(kMaxCategories));
+    chart.chartOtherAfter = model.otherAfter;
+    if (const auto outline = at.member("outline")) chart.outline = readOutline(*outline);
+
+    const std::vector<FillSpec> palette = readPalette(at);
+    for (std::size_t k = 0; k < categories.names.size(); ++k) {
+        FillSpec spec = categories.fills[k] ? *categories.fills[k] : palette[k % palette.size()];
+        applyOutline(chart.outline, spec);
+        model.palette.push_back(spec.fill);
+    }
+    FillSpec other = solid(kDefaultOtherFill);
+    if (const auto otherFill = at.member("otherFill")) other = readFill(*otherFill);
+    applyOutline(chart.outline, other);
+    model.otherFill = other.fill;
+
+    model.labels = defaultLabels();
+    if (const auto labels = at.member("labels")) {
+        checkLabels(*labels);
+        chart.chartLabels = &labels->value();
+        model.labels = readMergedLabels({chart.chartLabels}, labels->path());
+    }
+
+    const auto seriesList = at.member("series");
+    if (!seriesList) at.fail("a chart needs \"series\", one pie each");
+    const std::size_t count = seriesList->size();
+    if (count == 0 || count > kMaxSeries)
+        seriesList->fail("expected 1 to " + std::to_string(kMaxSeries) + " series, found " +
+                         std::to_string(count));
+    for (std::size_t i = 0; i < count; ++i)
+        model.series.push_back(
+            readSeries(seriesList->at(i), static_cast<int32_t>(i), categories, chart, model));
+    return document;
+}
+
+ChartDocument loadChartDocument(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw DocumentError(fileName + ": cannot read: " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    try {
+        return readChartDocument(parseDocument(content));
+    } catch (const SyntaxError& error) {
+        throw DocumentError(fileName + ":" + error.what());
+    } catch (const DocumentError& error) {
+        throw DocumentError(fileName + ": " + error.what());
+    }
+}
+
+PlotRect plotBounds(const Picture& picture) {
+    PlotRect rect{};
+    rect.left = picture.margin * kUnitsPerPixel;
+    rect.bottom = picture.margin * kUnitsPerPixel;
+    rect.width = (picture.width - 2 * picture.margin) * kUnitsPerPixel;
+    rect.height = (picture.height - 2 * picture.margin) * kUnitsPerPixel;
+    return rect;
+}
+
+}  // namespace pie_render

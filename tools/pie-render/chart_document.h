@@ -1,0 +1,44 @@
+// Chart documents: JSON files that state a chart and every answer the host
+// gives the plug-in for it. The reader turns one into the reference host's
+// ChartModel plus the picture's size; docs/chart-document.md is the schema.
+#ifndef PIE_RENDER_CHART_DOCUMENT_H
+#define PIE_RENDER_CHART_DOCUMENT_H
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "refhost/ref_host.h"
+
+namespace pie_render {
+
+// Logical units per pixel (or per point in SVG and PDF): the plug-in works in
+// whole units, so a finer unit keeps its rounding below what the eye sees.
+constexpr int32_t kUnitsPerPixel = 10;
+
+struct Picture {
+    int32_t width = 640;  // pixels (points in SVG and PDF)
+    int32_t height = 480;
+    int32_t margin = 16;  // empty border around the plot
+};
+constexpr int32_t kMinPictureSide = 16;
+constexpr int32_t kMaxPictureSide = 8192;
+
+struct ChartDocument {
+    Picture picture;
+    refhost::ChartModel model;
+};
+
+// Throws DocumentError naming the JSON path of the first fault.
+ChartDocument readChartDocument(const nlohmann::json& root);
+// Reads, parses and checks the file; the error message starts with the file
+// name as given ("chart.json: series[1].values[2]: expected a number...").
+ChartDocument loadChartDocument(const std::string& fileName);
+
+// The plot rectangle, in logical units, for a picture.
+PlotRect plotBounds(const Picture& picture);
+
+}  // namespace pie_render
+
+#endif

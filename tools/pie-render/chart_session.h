@@ -1,0 +1,48 @@
+// One chart served to the plug-in through the reference host, as a host
+// does it: create the plot, set its bounds, pull every record up to REC_END,
+// destroy the plot. The records pulled stay alive for drawing until the
+// session ends.
+#ifndef PIE_RENDER_CHART_SESSION_H
+#define PIE_RENDER_CHART_SESSION_H
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "refhost/ref_host.h"
+
+namespace pie_render {
+
+class SessionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ChartSession {
+public:
+    // Throws SessionError when the plug-in refuses the chart or fails to
+    // deliver its records.
+    ChartSession(const refhost::ChartModel& model, CreatePiePlotFn create,
+                 std::unique_ptr<refhost::Measurer> measurer, const PlotRect& bounds);
+    ~ChartSession();
+    ChartSession(const ChartSession&) = delete;
+    ChartSession& operator=(const ChartSession&) = delete;
+
+    // Every record pulled, the closing REC_END last.
+    const std::vector<const DisplayRecord*>& records() const { return records_; }
+    // Releases the records and says what the host saw the plug-in do wrong
+    // (double frees, foreign pointers, objects left alive); empty when clean.
+    std::vector<std::string> close();
+
+private:
+    void pullRecords(PiePlot* plot);
+    void releaseRecords();
+
+    std::unique_ptr<refhost::Host> host_;
+    std::vector<const DisplayRecord*> records_;
+};
+
+}  // namespace pie_render
+
+#endif

@@ -1,0 +1,73 @@
+#include "command_line.h"
+
+#include <cstdlib>
+
+#include "chart_document.h"
+
+namespace pie_render {
+
+const char* const kUsage =
+    "usage: pie-render CHART.json -o OUT.png|OUT.svg|OUT.pdf [--width W --height H]\n"
+    "                  [--dump] [--plugin PATH]\n"
+    "  -o, --output FILE  the picture; its extension chooses PNG, SVG or PDF\n"
+    "  --width W          picture width in pixels (points for SVG and PDF)\n"
+    "  --height H         picture height; both default to the document's\n"
+    "  --dump             print the plug-in's record stream, one line a record\n"
+    "                     (with -o the picture is drawn too)\n"
+    "  --plugin PATH      the plug-in library (default: the one beside pie-render)\n";
+
+namespace {
+
+int readSide(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < kMinPictureSide || value > kMaxPictureSide)
+        throw UsageError(option + " expects a whole number from " +
+                         std::to_string(kMinPictureSide) + " to " +
+                         std::to_string(kMaxPictureSide) + ", not \"" + text + "\"");
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+Options parseCommandLine(const std::vector<std::string>& arguments) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
+            return arguments[++i];
+        };
+        if (argument == "-h" || argument == "--help") {
+            options.help = true;
+        } else if (argument == "-o" || argument == "--output") {
+            options.output = value();
+        } else if (argument == "--width") {
+            options.width = readSide(argument, value());
+        } else if (argument == "--height") {
+            options.height = readSide(argument, value());
+        } else if (argument == "--dump") {
+            options.dump = true;
+        } else if (argument == "--plugin") {
+            options.plugin = value();
+        } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
+            throw UsageError("unknown option " + argument);
+        } else if (options.chart.empty()) {
+            options.chart = argument;
+        } else {
+            throw UsageError("one chart document at a time (got " + options.chart + " and " +
+                             argument + ")");
+        }
+    }
+    if (options.help) return options;
+    if (options.chart.empty()) throw UsageError("no chart document given");
+    if (!options.output && !options.dump) throw UsageError("no output given (-o OUT.png, or --dump)");
+    if (options.output) {
+        options.format = formatForPath(*options.output);
+        if (!options.format)
+            throw UsageError("the output " + *options.output + " must end in .png, .svg or .pdf");
+    }
+    return options;
+}
+
+}  // namespace pie_render

@@ -1,0 +1,35 @@
+// pie-render's command line.
+#ifndef PIE_RENDER_COMMAND_LINE_H
+#define PIE_RENDER_COMMAND_LINE_H
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "picture_file.h"
+
+namespace pie_render {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    std::string chart;
+    std::optional<std::string> output;
+    std::optional<PictureFormat> format;  // from the output's extension
+    std::optional<int> width, height;
+    bool dump = false;
+    std::optional<std::string> plugin;
+    bool help = false;
+};
+
+extern const char* const kUsage;
+
+Options parseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace pie_render
+
+#endif

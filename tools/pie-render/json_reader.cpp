@@ -1,0 +1,146 @@
+#include "json_reader.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace pie_render {
+
+namespace {
+
+bool isContinuationByte(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
+
+std::string joinPath(const std::string& parent, const std::string& key) {
+    return parent.empty() ? key : parent + "." + key;
+}
+
+std::string formatLimit(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// The parser's own description, without its "[json.exception...] parse error
+// at line 1, column 5: " prefix (we give the place ourselves).
+std::string parserComplaint(const std::string& what) {
+    const std::size_t syntax = what.find("syntax error");
+    if (syntax != std::string::npos) return what.substr(syntax);
+    const std::size_t bracket = what.find("] ");
+    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
+
+}  // namespace
+
+TextPosition positionOfByte(const std::string& text, std::size_t byteCount) {
+    const std::size_t end = std::min(byteCount > 0 ? byteCount - 1 : 0, text.size());
+    TextPosition position;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++position.line;
+            position.column = 1;
+        } else if (!isContinuationByte(byte)) {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
+nlohmann::json parseDocument(const std::string& text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& error) {
+        const TextPosition at = positionOfByte(text, error.byte);
+        throw SyntaxError(std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+                            parserComplaint(error.what()));
+    }
+}
+
+std::string describeJsonType(const nlohmann::json& value) {
+    switch (value.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::object: return "an object";
+        case nlohmann::json::value_t::array: return "an array";
+        case nlohmann::json::value_t::string: return "a string";
+        case nlohmann::json::value_t::boolean: return "true or false";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float: return "a number";
+        default: return "something else";
+    }
+}
+
+JsonCursor::JsonCursor(const nlohmann::json& value, std::string path)
+    : value_(&value), path_(std::move(path)) {}
+
+void JsonCursor::fail(const std::string& message) const {
+    throw DocumentError(path_.empty() ? message : path_ + ": " + message);
+}
+
+void JsonCursor::expectObject(std::initializer_list<const char*> allowed) const {
+    if (!value_->is_object()) fail("expected an object, found " + describeJsonType(*value_));
+    for (const auto& item : value_->items()) {
+        bool known = false;
+        for (const char* key : allowed) known = known || item.key() == key;
+        if (known) continue;
+        std::string list;
+        for (const char* key : allowed) list += (list.empty() ? "" : ", ") + std::string(key);
+        JsonCursor(item.value(), joinPath(path_, item.key()))
+            .fail("unknown field (expected one of: " + list + ")");
+    }
+}
+
+void JsonCursor::expectArray() const {
+    if (!value_->is_array()) fail("expected an array, found " + describeJsonType(*value_));
+}
+
+std::size_t JsonCursor::size() const {
+    expectArray();
+    return value_->size();
+}
+
+JsonCursor JsonCursor::at(std::size_t index) const {
+    expectArray();
+    return JsonCursor((*value_)[index], path_ + "[" + std::to_string(index) + "]");
+}
+
+std::optional<JsonCursor> JsonCursor::member(const char* key) const {
+    const auto found = value_->find(key);
+    if (found == value_->end()) return std::nullopt;
+    return JsonCursor(*found, joinPath(path_, key));
+}
+
+double JsonCursor::number() const {
+    if (!value_->is_number()) fail("expected a number, found " + describeJsonType(*value_));
+    const double result = value_->get<double>();
+    if (!std::isfinite(result)) fail("expected a finite number");
+    return result;
+}
+
+double JsonCursor::numberIn(double min, double max) const {
+    const double result = number();
+    if (result < min || result > max)
+        fail("expected a number from " + formatLimit(min) + " to " + formatLimit(max) +
+             ", found " + formatLimit(result));
+    return result;
+}
+
+int32_t JsonCursor::wholeNumber(int64_t min, int64_t max) const {
+    const double result = number();
+    if (std::floor(result) != result) fail("expected a whole number, found " + formatLimit(result));
+    if (result < static_cast<double>(min) || result > static_cast<double>(max))
+        fail("expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+             ", found " + formatLimit(result));
+    return static_cast<int32_t>(result);
+}
+
+std::string JsonCursor::string() const {
+    if (!value_->is_string()) fail("expected a string, found " + describeJsonType(*value_));
+    return value_->get<std::string>();
+}
+
+bool JsonCursor::boolean() const {
+    if (!value_->is_boolean()) fail("expected true or false, found " + describeJsonType(*value_));
+    return value_->get<bool>();
+}
+
+}  // namespace pie_render

@@ -1,0 +1,77 @@
+// Reading a chart document: a cursor over the parsed JSON that knows where it
+// stands ("series[1].values[2]"), so every complaint names the place.
+#ifndef PIE_RENDER_JSON_READER_H
+#define PIE_RENDER_JSON_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace pie_render {
+
+// A document that cannot be drawn. The message names the place ("3:14: ..."
+// or "series[1]: ..."); the file name is added by whoever knows it.
+class DocumentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// A document that is not JSON; the message starts "LINE:COLUMN: ".
+class SyntaxError : public DocumentError {
+public:
+    using DocumentError::DocumentError;
+};
+
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;  // in characters, not bytes
+};
+// Where byte number `byteCount` (counted from 1, as the parser reports the
+// last byte it read) stands in the text.
+TextPosition positionOfByte(const std::string& text, std::size_t byteCount);
+
+// Parses the text; throws SyntaxError "LINE:COLUMN: syntax error ...".
+nlohmann::json parseDocument(const std::string& text);
+
+// "a number", "a string", "an array", ...
+std::string describeJsonType(const nlohmann::json& value);
+
+class JsonCursor {
+public:
+    JsonCursor(const nlohmann::json& value, std::string path);
+
+    const nlohmann::json& value() const { return *value_; }
+    const std::string& path() const { return path_; }
+    [[noreturn]] void fail(const std::string& message) const;
+
+    bool isNull() const { return value_->is_null(); }
+    bool isString() const { return value_->is_string(); }
+    bool isNumber() const { return value_->is_number(); }
+    bool isObject() const { return value_->is_object(); }
+    bool isArray() const { return value_->is_array(); }
+
+    // An object whose keys are all among `allowed`.
+    void expectObject(std::initializer_list<const char*> allowed) const;
+    void expectArray() const;
+    std::size_t size() const;  // of an array
+    JsonCursor at(std::size_t index) const;
+    std::optional<JsonCursor> member(const char* key) const;  // of an object
+
+    double number() const;
+    double numberIn(double min, double max) const;
+    int32_t wholeNumber(int64_t min, int64_t max) const;
+    std::string string() const;
+    bool boolean() const;
+
+private:
+    const nlohmann::json* value_;
+    std::string path_;
+};
+
+}  // namespace pie_render
+
+#endif

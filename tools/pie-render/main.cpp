@@ -1,0 +1,86 @@
+// pie-render: draws a chart document through the plug-in, as a host would.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "chart_document.h"
+#include "chart_session.h"
+#include "command_line.h"
+#include "json_reader.h"
+#include "pango_measurer.h"
+#include "picture_file.h"
+#include "record_painter.h"
+#include "text_layout.h"
+
+namespace {
+
+constexpr int kDrawn = 0;
+constexpr int kFailed = 1;
+constexpr int kRefused = 2;  // bad command line or bad document
+
+void drawChart(cairo_t* cr, const pie_render::ChartDocument& document,
+               const pie_render::ChartSession& session, const pie_render::TextEngine& text) {
+    const refhost::Rgba& background = document.model.background;
+    cairo_set_source_rgba(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0,
+                          background.a / 255.0);
+    cairo_paint(cr);
+    pie_render::useLogicalSpace(cr, document.picture.height, 1.0 / pie_render::kUnitsPerPixel);
+    pie_render::RecordPainter painter(cr, text);
+    for (const DisplayRecord* record : session.records()) painter.paint(*record);
+    painter.finish();
+}
+
+int run(const pie_render::Options& options) {
+    pie_render::ChartDocument document = pie_render::loadChartDocument(options.chart);
+    if (options.width) document.picture.width = *options.width;
+    if (options.height) document.picture.height = *options.height;
+    if (2 * document.picture.margin >= std::min(document.picture.width, document.picture.height))
+        throw pie_render::UsageError("the picture is too small for the document's margin of " +
+                                     std::to_string(document.picture.margin));
+
+    const std::string pluginPath = options.plugin.value_or(refhost::PluginLibrary::defaultPath());
+    refhost::PluginLibrary plugin(pluginPath);
+    if (!plugin.loaded()) {
+        std::cerr << "pie-render: cannot load the plug-in " << pluginPath << ": " << plugin.error()
+                  << "\n";
+        return kFailed;
+    }
+    pie_render::TextEngine text;
+    pie_render::ChartSession session(document.model, plugin.createPiePlot(),
+                                     std::make_unique<pie_render::PangoMeasurer>(text),
+                                     pie_render::plotBounds(document.picture));
+    if (options.dump)
+        for (const DisplayRecord* record : session.records())
+            std::cout << refhost::printRecord(record) << "\n";
+    if (options.output)
+        pie_render::writePicture(*options.output, *options.format, document.picture.width,
+                                 document.picture.height, [&](cairo_t* cr) {
+                                     drawChart(cr, document, session, text);
+                                 });
+    for (const std::string& complaint : session.close())
+        std::cerr << "pie-render: warning: the host saw: " << complaint << "\n";
+    return kDrawn;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const pie_render::Options options =
+            pie_render::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) {
+            std::cout << pie_render::kUsage;
+            return kDrawn;
+        }
+        return run(options);
+    } catch (const pie_render::UsageError& error) {
+        std::cerr << "pie-render: " << error.what() << "\n" << pie_render::kUsage;
+        return kRefused;
+    } catch (const pie_render::DocumentError& error) {
+        std::cerr << error.what() << "\n";
+        return kRefused;
+    } catch (const std::exception& error) {
+        std::cerr << "pie-render: " << error.what() << "\n";
+        return kFailed;
+    }
+}

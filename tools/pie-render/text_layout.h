@@ -1,0 +1,58 @@
+// Text frames laid out with pango. The same layout measures a frame for the
+// plug-in and draws it, so the text drawn is exactly as large as measured.
+#ifndef PIE_RENDER_TEXT_LAYOUT_H
+#define PIE_RENDER_TEXT_LAYOUT_H
+
+#include <memory>
+#include <vector>
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "refhost/ref_host.h"
+
+namespace pie_render {
+
+// A rectangle in logical units, y growing downwards (pango's sense).
+struct TextBox {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// One line of a frame: a label piece, or what lies between two REC_BREAKs.
+struct TextLine {
+    std::shared_ptr<PangoLayout> layout;
+    TextBox extent;  // ink and logical extents together, in the layout's coordinates
+};
+
+struct FrameLayout {
+    std::vector<TextLine> lines;
+    double width = 0;   // widest line
+    double height = 0;  // lines stacked
+};
+
+// The font of text that comes without a REC_FONT.
+refhost::Font defaultFrameFont();
+
+class TextEngine {
+public:
+    TextEngine();
+    ~TextEngine();
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+
+    // The records of one frame, REC_TEXT_BEGIN first; a REC_TEXT_END, if
+    // present, ends it.
+    FrameLayout layOut(const std::vector<const DisplayRecord*>& frame) const;
+
+    // Draws a laid-out frame centred in its box (left, top, right, bottom, y
+    // up), in a cairo context whose user space is the logical one (y up).
+    void draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFields& box) const;
+
+private:
+    PangoFontMap* fontMap_;
+    PangoContext* context_;
+};
+
+}  // namespace pie_render
+
+#endif
