@@ -1,0 +1,126 @@
+// The host's number formatting, and percent labels that add up to 100.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "refhost/ref_host.h"
+
+namespace {
+
+using refhost::NumberStyle;
+
+NumberStyle styled(int32_t decimals, bool percent = false) {
+    NumberStyle style;
+    style.decimals = decimals;
+    style.percent = percent;
+    return style;
+}
+
+TEST(NumberStyles, FormatWithStyle) {
+    NumberStyle grouped = styled(1);
+    grouped.thousands = true;
+    NumberStyle european = grouped;
+    european.thousandsSeparator = ".";
+    european.decimalPoint = ",";
+    NumberStyle money = styled(2);
+    money.prefix = "$";
+    money.suffix = " USD";
+    struct Case {
+        NumberStyle style;
+        double number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {styled(-1), 0.125, "0.125"},
+        {styled(-1), 1.0 / 3.0, "0.333333"},
+        {styled(-1), 1234567.0, "1.23457e+06"},
+        {styled(-1), 42.0, "42"},
+        {styled(2), 3.14159, "3.14"},
+        {styled(0), 2.5, "2"},
+        {styled(0), -0.001, "0"},
+        {grouped, 1234567.891, "1,234,567.9"},
+        {grouped, -999.0, "-999.0"},
+        {european, 1234567.891, "1.234.567,9"},
+        {styled(1, true), 0.125, "12.5%"},
+        {styled(-1, true), 1.0 / 3.0, "33.3333%"},
+        {money, 1234.5, "$1234.50 USD"},
+        {styled(2), std::nan(""), "nan"},
+        {styled(-1), -std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refhost::formatWithStyle(c.style, c.number), c.text) << c.number;
+}
+
+class SumTo100 : public ::testing::Test {
+protected:
+    // The percent label of every slice, written by the host.
+    std::vector<std::string> percents(refhost::ChartModel model, const std::vector<int32_t>& slices,
+                                      int32_t capacity = 80) {
+        refhost::Host host(model);
+        ChartHost* h = host.chartHost();
+        std::vector<std::string> texts;
+        for (int32_t slice : slices) {
+            LabelSpec spec{};
+            EXPECT_EQ(h->getPercentLabel(h, host.chart(), 0, slice, &spec), 1);
+            EXPECT_EQ(spec.useHostFormat, 1);
+            char buffer[80];
+            std::memset(buffer, '#', sizeof buffer);
+            const int32_t n = h->formatNumber(h, &spec.numberFormat, 1.0 / 3.0, buffer, capacity);
+            EXPECT_LE(n, capacity);
+            for (int32_t i = std::max(n, 0); i < 80; ++i) EXPECT_EQ(buffer[i], '#') << "written past the text";
+            texts.emplace_back(buffer, static_cast<size_t>(std::max(n, 0)));
+        }
+        EXPECT_TRUE(host.clean());
+        return texts;
+    }
+    static refhost::ChartModel thirds(int32_t decimals, bool sumTo100) {
+        refhost::ChartModel model;
+        model.categories = {"a", "b", "c"};
+        model.series = {{"s", {1, 1, 1}}};
+        NumberStyle style = styled(decimals, true);
+        style.sumTo100 = sumTo100;
+        model.labels.percent.shown = true;
+        model.labels.percent.placement = LABEL_PLACEMENT_OUTSIDE;
+        model.labels.percent.hostFormat = style;
+        return model;
+    }
+};
+
+TEST_F(SumTo100, LargestRemainderGivesTheMissingUnitsInOrder) {
+    EXPECT_EQ(percents(thirds(0, true), {0, 1, 2}), (std::vector<std::string>{"34%", "33%", "33%"}));
+    EXPECT_EQ(percents(thirds(1, true), {0, 1, 2}), (std::vector<std::string>{"33.4%", "33.3%", "33.3%"}));
+    EXPECT_EQ(percents(thirds(0, false), {0, 1, 2}), (std::vector<std::string>{"33%", "33%", "33%"}));
+    refhost::ChartModel reordered = thirds(0, true);
+    reordered.series[0].order = std::vector<int32_t>{2, 0, 1};
+    EXPECT_EQ(percents(reordered, {0, 1, 2}), (std::vector<std::string>{"33%", "33%", "34%"}));
+    refhost::ChartModel uneven = thirds(0, true);
+    uneven.series[0].values = {1, 2, 4};  // 14.29, 28.57, 57.14
+    EXPECT_EQ(percents(uneven, {0, 1, 2}), (std::vector<std::string>{"14%", "29%", "57%"}));
+}
+
+TEST_F(SumTo100, TheOtherSliceTakesPart) {
+    refhost::ChartModel model = thirds(0, true);
+    model.categories.push_back("d");
+    model.series[0].values = {2, 2, 1, 1};  // a, b, then other = 2 of 6
+    model.otherAfter = 2;
+    EXPECT_EQ(percents(model, {0, 1, -2}), (std::vector<std::string>{"34%", "33%", "33%"}));
+}
+
+TEST_F(SumTo100, ATextThatDoesNotFitIsRefused) {
+    EXPECT_EQ(percents(thirds(1, true), {1}, 5), std::vector<std::string>{"33.3%"});
+    EXPECT_EQ(percents(thirds(1, true), {1}, 4), std::vector<std::string>{""});
+}
+
+TEST(FormatNumber, RefusesFormatsItDidNotWrite) {
+    refhost::Host host;
+    ChartHost* h = host.chartHost();
+    NumberFormat foreign;
+    std::memset(&foreign, 0xFF, sizeof foreign);
+    char buffer[80];
+    EXPECT_EQ(h->formatNumber(h, &foreign, 1.0, buffer, 80), 0);
+    EXPECT_EQ(host.violations().size(), 1u);
+}
+
+}  // namespace
