@@ -98,15 +98,16 @@ TEST_F(PlotLifecycle, EveryPullAfterTheEndGivesANewEndRecord) {
     const PlotMethods* methods = host.methodsOf(plot);
     const PlotRect bounds{0, 0, 0, 0, 400, 300};
     methods->setPlotBounds(plot, &bounds);
-    DisplayRecord* previous = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        DisplayRecord* end = methods->nextPlotRecord(plot);
+    // Held together, so each must be a record of its own.
+    DisplayRecord* ends[3] = {};
+    for (DisplayRecord*& end : ends) {
+        end = methods->nextPlotRecord(plot);
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(end->kind, REC_END);
-        EXPECT_NE(end, previous);
-        host.releaseRecord(end);
-        previous = end;
     }
+    EXPECT_NE(ends[0], ends[1]);
+    EXPECT_NE(ends[1], ends[2]);
+    for (DisplayRecord* end : ends) host.releaseRecord(end);
     host.disposePlot(plot);
     EXPECT_TRUE(host.clean());
 }
