@@ -45,6 +45,7 @@ HostState::~HostState() {
     }
     for (const auto& entry : ledger.liveObjects())
         if (entry.second.type != ObjectType::list) std::free(const_cast<void*>(entry.first));
+    for (void* object : quarantine) std::free(object);
 }
 
 Host::Host(ChartModel model) : impl_(std::make_unique<Impl>(this, std::move(model))) {}
@@ -97,9 +98,11 @@ void Host::disposePlot(PiePlot* plot) {
     // The entry stays while the plug-in destroys, so its queue is still known.
     if (found->second.destroyPlot) found->second.destroyPlot(plot);
     state.plots.erase(plot);
+    const ObjectInfo* info = state.ledger.find(plot);
+    const uint32_t bytes = info ? info->size : 0;
     state.ledger.remove(plot);
     if (state.lastCreated == plot) state.lastCreated = nullptr;
-    std::free(plot);
+    state.retire(plot, bytes);
 }
 
 void Host::releaseRecord(DisplayRecord* record) { impl_->releaseRecord(record, "releaseRecord"); }

@@ -4,6 +4,7 @@
 #define DORNA_REFHOST_HOST_STATE_H
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -176,6 +177,9 @@ struct HostState {
     DisplayRecord* copyRecord(const DisplayRecord* record);
     // Blocks and point lists, as the services make them.
     void* makeBlock(uint32_t bytes, bool cleared, bool hostOwned = false);
+    // Returns released memory to the system only after a while, overwritten,
+    // so that a new object never takes the address of one just released.
+    void retire(void* object, size_t bytes);
     void releaseBlock(void* block, const char* slot);
     PointList* makePointList(int32_t count);
     void releasePointList(PointList* list, const char* slot);
@@ -206,6 +210,7 @@ struct HostState {
     PiePlot* lastCreated = nullptr;
     int64_t peakQueue = 0;
     std::map<std::tuple<int32_t, int32_t, int32_t>, RecordList> richTexts;
+    std::deque<void*> quarantine;
 };
 
 struct Host::Impl : HostState {
@@ -245,6 +250,9 @@ PlotPoint pointOnArc(int32_t centreX, int32_t centreY, int32_t radiusX, int32_t 
 
 // The family name held in a font block (at most its storage, no terminator needed).
 std::string fontFamily(const FontBlock& block);
+
+// How many released objects wait before their memory goes back.
+constexpr size_t kQuarantineLength = 256;
 
 // Locale-free number text.
 std::string shortestText(double value);

@@ -21,9 +21,22 @@ void* HostState::makeBlock(uint32_t bytes, bool cleared, bool hostOwned) {
 
 void HostState::releaseBlock(void* block, const char* slot) {
     if (block == nullptr) return;
-    if (ledger.expect(block, ObjectType::block, slot) == nullptr) return;
+    const ObjectInfo* info = ledger.expect(block, ObjectType::block, slot);
+    if (info == nullptr) return;
+    const uint32_t bytes = info->size;
     ledger.remove(block);
-    std::free(block);
+    retire(block, bytes);
+}
+
+// What released memory holds while it waits.
+constexpr unsigned char kReleasedByte = 0xDD;
+
+void HostState::retire(void* object, size_t bytes) {
+    std::memset(object, kReleasedByte, bytes);
+    quarantine.push_back(object);
+    if (quarantine.size() <= kQuarantineLength) return;
+    std::free(quarantine.front());
+    quarantine.pop_front();
 }
 
 namespace {

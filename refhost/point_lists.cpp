@@ -35,9 +35,11 @@ PointList* HostState::makePointList(int32_t count) {
 
 void HostState::releasePointList(PointList* list, const char* slot) {
     if (list == nullptr) return;
-    if (ledger.expect(list, ObjectType::pointList, slot) == nullptr) return;
+    const ObjectInfo* info = ledger.expect(list, ObjectType::pointList, slot);
+    if (info == nullptr) return;
+    const uint32_t bytes = info->size;
     ledger.remove(list);
-    std::free(list);
+    retire(list, bytes);
 }
 
 ArcSampling sampleArc(double startDegrees, double endDegrees, double stepDegrees) {

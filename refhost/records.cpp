@@ -59,7 +59,7 @@ static void destroyRecord(HostState& state, DisplayRecord* record, const ObjectI
     if (record->kind == REC_TEXT && covers(info, kTextEnd))
         state.releaseBlock(record->as.text.text, slot);
     state.ledger.remove(record);
-    std::free(record);
+    state.retire(record, info.size);
 }
 
 void HostState::releaseRecord(DisplayRecord* record, const char* slot) {
