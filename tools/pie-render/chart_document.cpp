@@ -285,26 +285,8 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
         for (double value : series.values) sum += value;
         if (!(sum > 0)) at.fail("the values add up to 0: a pie needs something to share out");
     }
-    if (const auto title = at.member("title")) {
-        const refhost::Font font = model.titleFont;
-        if (title->isString()) {
-            series.title = refhost::RichText{{font, title->string()}};
-        } else {
-            refhost::RichText text;
-            const std::size_t count = title->size();
-            if (count == 0) title->fail("expected at least one run of text");
-            for (std::size_t i = 0; i < count; ++i) {
-                const JsonCursor run = title->at(i);
-                run.expectObject({"text", "font"});
-                const auto runText = run.member("text");
-                if (!runText) run.fail("a run needs \"text\"");
-                refhost::Font runFont = font;
-                if (const auto f = run.member("font")) runFont = readFont(*f, font);
-                text.push_back({runFont, runText->string()});
-            }
-            series.title = text;
-        }
-    }
+    if (const auto title = at.member("title"))
+        series.title = readRichText(*title, model.titleFont);
     const int32_t otherSlot = grouping > 0 ? order[grouping] : -1;
     if (const auto fills = at.member("fills"))
         readPerSlice(*fills, categories, otherSlot, [&](const JsonCursor& entry, int32_t slot, bool) {

@@ -101,29 +101,6 @@ void mergeInto(nlohmann::json& target, const nlohmann::json& patch) {
     }
 }
 
-refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font) {
-    if (at.isString()) return {refhost::RichRun{font, at.string()}};
-    const std::size_t count = at.size();
-    if (count == 0) at.fail("expected at least one run of text");
-    refhost::RichText text;
-    for (std::size_t i = 0; i < count; ++i) {
-        const JsonCursor run = at.at(i);
-        if (run.isString()) {
-            text.push_back({font, run.string()});
-            continue;
-        }
-        run.expectObject({"text", "font"});
-        const auto runText = run.member("text");
-        if (!runText) run.fail("a run needs \"text\"");
-        std::optional<refhost::Font> runFont = font;
-        if (const auto f = run.member("font"))
-            runFont = f->isNull() ? std::nullopt
-                                  : std::optional(readFont(*f, font.value_or(defaultLabelFont())));
-        text.push_back({runFont, runText->string()});
-    }
-    return text;
-}
-
 refhost::Piece readPiece(const JsonCursor& at, int32_t defaultPlacement,
                          const refhost::Font& baseFont) {
     at.expectObject({"show", "placement", "font", "format", "text"});
@@ -177,6 +154,29 @@ refhost::Rgba readColour(const JsonCursor& at) {
     const auto colour = parseColour(text);
     if (!colour) at.fail("\"" + text + "\" is not a colour (expected \"#rrggbb\", \"#rgb\" or \"#rrggbbaa\")");
     return *colour;
+}
+
+refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font) {
+    if (at.isString()) return {refhost::RichRun{font, at.string()}};
+    const std::size_t count = at.size();
+    if (count == 0) at.fail("expected at least one run of text");
+    refhost::RichText text;
+    for (std::size_t i = 0; i < count; ++i) {
+        const JsonCursor run = at.at(i);
+        if (run.isString()) {
+            text.push_back({font, run.string()});
+            continue;
+        }
+        run.expectObject({"text", "font"});
+        const auto runText = run.member("text");
+        if (!runText) run.fail("a run needs \"text\"");
+        std::optional<refhost::Font> runFont = font;
+        if (const auto f = run.member("font"))
+            runFont = f->isNull() ? std::nullopt
+                                  : std::optional(readFont(*f, font.value_or(defaultLabelFont())));
+        text.push_back({runFont, runText->string()});
+    }
+    return text;
 }
 
 FillSpec readFill(const JsonCursor& at) {

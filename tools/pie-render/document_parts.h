@@ -34,6 +34,8 @@ void applyOutline(const OutlineSpec& outline, FillSpec& spec);
 // A font object merged onto `base` (fields not given are inherited).
 refhost::Font readFont(const JsonCursor& at, const refhost::Font& base);
 refhost::NumberStyle readNumberStyle(const JsonCursor& at);
+// A string, or runs of text each with a font merged onto `font`.
+refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font);
 
 refhost::Font defaultLabelFont();
 refhost::Font defaultTitleFont();

@@ -93,7 +93,9 @@ TEST(ChartDocument, SeriesCarryOrderByNameTotalGroupingAndTitle) {
         "categories": ["A", "B", "C", "D"],
         "series": [{"name": "North", "values": [4, 3, 2, 1], "order": ["B", 0, "D", "C"],
                     "total": 12.5, "otherAfter": 0, "title": "North, 2024"},
-                   {"name": "South", "values": [1, 1, 1, 1], "otherAfter": 2}]})");
+                   {"name": "South", "values": [1, 1, 1, 1], "otherAfter": 2},
+                   {"name": "East", "values": [1, 1, 1, 1],
+                    "title": ["East ", {"text": "2024", "font": {"weight": "normal"}}]}]})");
     const refhost::Series& north = document.model.series[0];
     EXPECT_EQ(north.name, "North");
     EXPECT_EQ(north.values, (std::vector<double>{4, 3, 2, 1}));
@@ -105,6 +107,12 @@ TEST(ChartDocument, SeriesCarryOrderByNameTotalGroupingAndTitle) {
     EXPECT_EQ((*north.title)[0].font->weight, 700);  // the title font
     EXPECT_EQ(document.model.series[1].otherAfter, 2);
     EXPECT_FALSE(document.model.series[1].title.has_value());  // the name, by the host
+    const refhost::RichText& runs = *document.model.series[2].title;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "East ");
+    EXPECT_EQ(runs[0].font->weight, 700);
+    EXPECT_EQ(runs[1].font->weight, 400);
+    EXPECT_EQ(runs[1].font->height, runs[0].font->height);  // merged onto the title font
 }
 
 TEST(ChartDocument, FillsOfEveryKind) {
