@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -150,6 +151,14 @@ TEST_F(WallTest, SideWallStandsOnTheRadius) {
          "POLYGON n=4 (1000,1025) (1000,1015) (1000,1040) (1000,1050)"},
         // No depth: a doubled line.
         {"depth 0", 0.0, 0.0, 0.5, "POLYGON n=4 (1050,1000) (1050,1000) (1100,1000) (1100,1000)"},
+        // A depth beyond int32 is held to its limit, a moved point that would leave the
+        // int32 range stops at its edge, and a depth that is not a number counts as none.
+        {"depth beyond int32", 0.0, 1e12, 0.0,
+         "POLYGON n=4 (1000,1000) (1000,-2147482647) (1100,-2147482647) (1100,1000)"},
+        {"depth -1e12", 0.0, -1e12, 0.0,
+         "POLYGON n=4 (1000,1000) (1000,2147483647) (1100,2147483647) (1100,1000)"},
+        {"depth NaN", 0.0, std::nan(""), 0.0,
+         "POLYGON n=4 (1000,1000) (1000,1000) (1100,1000) (1100,1000)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printAndFree(dorna::makeSideWall(services(), &centre, c.angle, 100.0, 50.0,
