@@ -4,12 +4,37 @@
 //
 // Layout choices of this host (the plug-in leaves them to the host):
 // - Plot object header (bytes 0 to 51): bytes 0..7 hold "REFHOST\0", the word
-//   at 16 is the sort context (the Host), the rest is zero.
-// - Records are allocated per kind, as large as the kind's fields, zero-filled
-//   except the kind; header bytes 4..7 hold a serial number, 8..11 the pie
-//   and 12..15 the slice that was being styled when the record was made
-//   (-1 when none), so a host can tell which slice each record belongs to.
-// - See the per-file comments for fills, fonts and number formats.
+//   at 16 is the sort context (the Host), the rest is zero. createPlotObject
+//   refuses sizes below sizeof(PiePlot) and zero-fills the whole object.
+// - Records are allocated per kind, as large as the kind's fields
+//   (offsetof(DisplayRecord, as) plus the kind's member of the union; kinds
+//   without fields and unknown kinds get the 16-byte header only),
+//   zero-filled except the kind; header bytes 4..7 hold a serial number,
+//   8..11 the pie and 12..15 the slice of the most recent getSliceStyle or
+//   label callback (-1 before any), so a host can tell which slice each
+//   record belongs to. A copy (copyRecordList) gets a new serial and keeps
+//   the original's pie and slice; it owns copies of the point list and text.
+// - A RecordList handle points at a head (first, last, count); the entries
+//   recordAt returns are the list's nodes: hostWord0 the next node, hostWord1
+//   the previous one. Appending at either end, popping and splicing are O(1).
+// - allocMemory fills its blocks with 0xCD; allocArray clears them. Both
+//   give a distinct block for 0 bytes. Released memory is overwritten with
+//   0xDD and held back for the next 256 releases, so that no new object
+//   takes an address just released.
+// - The chart description's bounds start as 400 x 300 at (0, 0); every
+//   series array holds at least one entry per category (missing values are
+//   0; a short order is completed with the missing categories, ascending).
+// - Rich text the host answers (category names, titles, Piece.richText) is
+//   built by the host, kept until the Host dies and not counted as live.
+// - Misuse (double free, foreign pointer, a record appended while in a
+//   list, freeing a listed record or the host's own rich text...) is
+//   recorded as a violation and the call refused or ignored.
+// - A Host still holding plots destroys them when it dies: it must die
+//   before the PluginLibrary that made them.
+// - See codecs.cpp for the host bytes of fills and fonts. A NumberFormat
+//   holds the style's index in the host's table (bytes 0..3) and the index
+//   of the (pie, slice) it was filled for in the host's table of requests
+//   (bytes 4..7).
 #ifndef DORNA_REFHOST_REF_HOST_H
 #define DORNA_REFHOST_REF_HOST_H
 
@@ -68,7 +93,18 @@ struct NumberStyle {
     bool percent = false;   // the number times 100, followed by "%"
     bool sumTo100 = false;  // with percent: a pie's percent labels add up to exactly 100
 };
-// The host's formatting, as formatNumber applies it (no sumTo100 here).
+// The host's formatting, as formatNumber applies it (no sumTo100 here):
+// prefix, "-" for a negative number (never "-0"), the digits (fixed with
+// `decimals`, at most 20; with -1 as "%g" writes them, exponent included),
+// "%" when percent, suffix. Grouping applies to the integer digits of a
+// number written without exponent. No C locale is involved.
+//
+// formatNumber writes this text, or with sumTo100 the pie's percents
+// rounded by largest remainders at the style's decimals (0 when -1, at
+// most 9): each slice's percent is floored, and the units short of the
+// rounded total go to the largest remainders, earlier slices in the pie's
+// order first among equals. A text longer than the capacity is refused (0),
+// never cut short.
 std::string formatWithStyle(const NumberStyle& style, double number);
 
 struct RichRun {
@@ -100,6 +136,26 @@ struct Series {
     std::optional<int32_t> explosionAllowance{};  // getExplosion(-1); default: largest slice explosion
 };
 
+// How the callbacks answer from the model:
+// - getSliceStyle(pie, slice): sliceFills; else otherFill when the slice is
+//   the other slice's place (order[N] of the pie, N the grouping count the
+//   plug-in applies: the series' otherAfter when 0 < N < categoryCount, else
+//   the chart's under the same rule); else palette[slice % size]; else a
+//   built-in palette of eight solid colours.
+// - Label callbacks fill every LabelSpec field from sliceLabels[(pie,
+//   slice)], else labels. A name piece without richText gets the category
+//   name ("Other" for slice -2) as rich text, preceded by the piece's font
+//   when it has one; an empty name gives no rich text. richTextFlagOnly sets
+//   hasRichText with a null list. getNameLabel(pie, -1) is the pie's title
+//   whatever titleMode says: Series.title, else the name in titleFont;
+//   hasRichText 0 when both are empty.
+// - getExplosion(pie, slice): explosions, else 0; slice -1:
+//   explosionAllowance, else the pie's largest slice explosion, at least 0.
+// - formatNumber: the piece's NumberStyle (the default style for pieces
+//   without one); the number of a percent piece is the fraction.
+// - sortByKey: stable; NaN keys, and indices outside 0..count-1, sort last.
+// The callbacks answer from the chart description as it stands (tests may
+// poke it through chart() and seriesDesc()) wherever the plug-in reads it.
 struct ChartModel {
     int32_t chartKind = 0;  // CHART_KIND_3D for 3D
     int32_t elevation = 30;
@@ -167,9 +223,13 @@ public:
     virtual bool measure(const std::vector<const DisplayRecord*>& frame, int32_t* width,
                          int32_t* height) = 0;
 };
-// Deterministic: a character is 6/10 of the current font height wide (at
-// least 1), a line as high as its tallest font (10 without a font); REC_BREAK
-// starts a new line.
+// Deterministic: a character (a UTF-8 sequence) is 6/10 of the current font
+// height wide, truncated (at least 1), a line as high as its tallest font
+// (10 without a font; a font carries over a break); REC_BREAK starts a new
+// line. The frame is as wide as its widest line and as high as its lines
+// together. measureRecordList sets the box of the leading REC_TEXT_BEGIN to
+// left 0, bottom 0, right width, top height, and fails (0) when the list
+// does not start with REC_TEXT_BEGIN or the measurer refuses or throws.
 std::unique_ptr<Measurer> makeFixedMeasurer();
 
 class Host {
@@ -191,6 +251,13 @@ public:
     // point centre + (round(rx cos a), round(ry sin a)), rounding half away
     // from zero; a zero sweep gives one point. 0 restores the default
     // density, fine enough to look smooth at print size.
+    // Hostile requests stay bounded: a sweep beyond 360 degrees is one full
+    // turn (the last point then repeats the first), an end more than a turn
+    // below the start is taken modulo 360, steps finer than 0.01 degree are
+    // taken as 0.01 (at most 36001 points), coordinates saturate at the
+    // int32 range, and a non-finite angle (or a sweep that overflows) gives
+    // null. Default: 2 degrees (181 points for a full turn); a negative or
+    // non-finite value also restores it.
     void setArcStepDegrees(double degrees);
 
     // Accounting: live objects made through the services (plots: objects
@@ -204,7 +271,11 @@ public:
     int64_t failableCalls() const;   // counted under the current plan
     int64_t faultsInjected() const;
 
-    // Call log: one line per call, "getNameLabel(pie=0, slice=-1)".
+    // Call log: one line per call, "getNameLabel(pie=0, slice=-1)",
+    // "formatNumber(number=0.125)", "sortByKey(count=4)",
+    // "createPlotObject(size=84)"; services when enabled,
+    // "allocArray(count=2, size=72)", "newRecord(kind=28)" and so on.
+    // Failed calls are logged like the others.
     void setLogging(bool callbacks, bool services);
     const std::vector<std::string>& callLog() const;
     void clearLog();
@@ -233,10 +304,13 @@ private:
 //   POLYGON n=3 (0,0) (10,0) (10,10)
 //   TEXT_BEGIN box=(left,top,right,bottom) mode=4 flag=1
 //   FONT h=12 "DejaVu Sans" w=400
-//   TEXT "12.5%" len=5                                (bytes outside 0x20..0x7e as \xNN)
+//   TEXT "12.5%" len=5                                (bytes outside 0x20..0x7e, and " and \, as \xNN)
 //   BREAK
 //   TEXT_END
 //   KIND 99                                           (any other kind)
+// A null record prints as NULL, a polygon without points as "POLYGON null",
+// a text without bytes as "TEXT null len=5"; the font's family and weight
+// are read from this host's font block.
 std::string printRecord(const DisplayRecord* record);
 
 // The plug-in loaded at run time, as a host loads it.
