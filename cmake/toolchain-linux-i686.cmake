@@ -1,6 +1,6 @@
 # 32-bit Linux build on an x86-64 machine (g++-multilib), where every binary
-# layout of the host boundary is checked at compile time. SSE2 arithmetic, as
-# on Windows, so doubles round the same on every build (x87 keeps extra
+# layout of the host boundary is checked at compile time. SSE2 arithmetic, like
+# the other builds, so doubles round the same everywhere (x87 keeps extra
 # precision in registers).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)

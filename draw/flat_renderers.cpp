@@ -126,7 +126,10 @@ DisplayRecord* makeCircularSlice(const Services& services, const PlotPoint* cent
     const double sweep = sweepOf(start, end);
     // The whole circle is a wedge whose two offsets are one and the same.
     if (isWholeTurn(sweep)) return makeWedge(services, centre, from, from, r);
-    if (wedgeShowsSlice(from, to, sweep)) return makeWedge(services, centre, from, to, r);
+    // Rounding can only mislead about a sweep that has a size.
+    if (!std::isfinite(sweep) || wedgeShowsSlice(from, to, sweep)) {
+        return makeWedge(services, centre, from, to, r);
+    }
     return makeWedgePolygon(services, centre, start, end, r, r);
 }
 

@@ -28,19 +28,25 @@ void writeBox(DisplayRecord* begin, const Box& box) {
     begin->as.frame.frameMode = kPlacedFrameMode;
 }
 
-// Appends a record taken from a label list to the pending queue; a record
-// the queue refuses is released, so nothing taken is ever lost track of.
-bool queueTaken(PiePlot* plot, DisplayRecord* taken) {
+// Appends a record taken from a label list to the pending queue. A record
+// the queue refuses goes back to the front of its list, so a frame refused at
+// its first record stays whole for the next try; one the list will not take
+// back either is released.
+bool queueTaken(PiePlot* plot, RecordList* list, DisplayRecord* taken) {
     OwnedRecord record(plot->services, taken);
-    if (!queueRecord(plot, record.get())) return false;
-    record.release();
-    return true;
+    if (queueRecord(plot, record.get())) {
+        record.release();
+        return true;
+    }
+    if (Services(plot).appendRecord(list, record.get(), kAtFront)) record.release();
+    return false;
 }
 
 // Moves the frame's records, the box written into its leading
 // REC_TEXT_BEGIN, to the end of the pending queue. A first record that is
 // not a REC_TEXT_BEGIN (the remainder of a frame whose move was cut short)
-// is released and the move fails, so every retry takes one record off.
+// is released and the move fails: each retry takes one record off, until the
+// list is used up and the label is no longer placed.
 int32_t moveFrame(PiePlot* plot, RecordList* list, const Box& box) {
     const Services services(plot);
     DisplayRecord* record = services.popRecord(list);
@@ -51,7 +57,7 @@ int32_t moveFrame(PiePlot* plot, RecordList* list, const Box& box) {
     }
     writeBox(record, box);
     while (record != nullptr) {
-        if (!queueTaken(plot, record)) return 0;
+        if (!queueTaken(plot, list, record)) return 0;
         record = services.popRecord(list);
     }
     // Only an emptied list is a finished move: a pop that gave nothing while

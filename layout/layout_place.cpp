@@ -14,6 +14,9 @@ int32_t offsetBy(int32_t base, int64_t delta) {
     return clampToInt32(static_cast<int64_t>(base) + delta);
 }
 
+// A double truncated toward zero, widened for such sums.
+int64_t truncated(double v) { return toInt32(v); }
+
 // The unshrunk half-axes, kept for the shrink after the pie is placed.
 struct PieSize {
     double rxd;
@@ -40,7 +43,7 @@ int32_t centreY(const PieInfo& pie, int32_t bandBottom, double band, bool stands
     if (standsOnBand || pie.depth > 0) {
         return offsetBy(bandBottom, static_cast<int64_t>(pie.depth) + pie.ry);
     }
-    return offsetBy(bandBottom, toInt32(0.5 * band));
+    return offsetBy(bandBottom, truncated(0.5 * band));
 }
 
 int32_t titleLeft(const PieInfo& pie) { return offsetBy(pie.cx, -(pie.titleWidth / 2)); }
@@ -50,11 +53,10 @@ int32_t titleLeft(const PieInfo& pie) { return offsetBy(pie.cx, -(pie.titleWidth
 void placeFullRowTitle(PieInfo* pie, const LayoutRow& row, int32_t bandBottom) {
     pie->titlePos.x = titleLeft(*pie);
     if (pie->titleHeightAbove != 0) {
-        const int32_t rowTop = toInt32(row.labelsAbove + row.titleAbove + row.band);
-        pie->titlePos.y = offsetBy(bandBottom, static_cast<int64_t>(rowTop) - pie->titleHeightAbove);
+        const int64_t rowTop = truncated(row.labelsAbove + row.titleAbove + row.band);
+        pie->titlePos.y = offsetBy(bandBottom, rowTop - pie->titleHeightAbove);
     } else {
-        pie->titlePos.y = offsetBy(
-            bandBottom, -static_cast<int64_t>(toInt32(row.labelsBelow)) - pie->titleHeightBelow);
+        pie->titlePos.y = offsetBy(bandBottom, -truncated(row.labelsBelow) - pie->titleHeightBelow);
     }
 }
 
@@ -63,15 +65,15 @@ void placeFullRowTitle(PieInfo* pie, const LayoutRow& row, int32_t bandBottom) {
 void placePartialRowTitle(PieInfo* pie, const LayoutRow& row, int32_t bandBottom) {
     pie->titlePos.x = titleLeft(*pie);
     if (pie->titleHeightAbove != 0) {
-        const int32_t bandTop = toInt32(row.band + row.titleAbove);
-        pie->titlePos.y = offsetBy(bandBottom, static_cast<int64_t>(bandTop) - pie->titleHeightAbove);
+        const int64_t bandTop = truncated(row.band + row.titleAbove);
+        pie->titlePos.y = offsetBy(bandBottom, bandTop - pie->titleHeightAbove);
     } else {
         pie->titlePos.y = offsetBy(bandBottom, -static_cast<int64_t>(pie->titleHeightBelow));
     }
 }
 
 int32_t rowBandBottom(int32_t rowTop, const LayoutRow& row) {
-    return offsetBy(rowTop, -static_cast<int64_t>(toInt32(row.labelsAbove + row.titleAbove + row.band)));
+    return offsetBy(rowTop, -truncated(row.labelsAbove + row.titleAbove + row.band));
 }
 
 // Returns the top of whatever comes below the full rows.
@@ -89,17 +91,14 @@ int32_t placeFullRows(const Placement& p) {
             PieInfo* pie = &p.pies[r * c + j];
             const LayoutColumn& column = p.columns[j];
             const PieSize size = sizePie(pie, p.scale.scale);
-            pie->cx = offsetBy(x, static_cast<int64_t>(toInt32(column.leftLabels)) +
-                                      toInt32(0.5 * column.width));
+            pie->cx = offsetBy(x, truncated(column.leftLabels) + truncated(0.5 * column.width));
             pie->cy = centreY(*pie, y, row.band, p.standsOnBand);
             if (pie->titleList != nullptr) placeFullRowTitle(pie, row, y);
-            x = offsetBy(x, static_cast<int64_t>(toInt32(column.rightLabels + column.leftLabels +
-                                                         column.width)) +
-                                hgap);
+            const double columnWidth = column.rightLabels + column.leftLabels + column.width;
+            x = offsetBy(x, truncated(columnWidth) + hgap);
             shrinkForExplosion(pie, size, p.shrink);
         }
-        y = offsetBy(y, -static_cast<int64_t>(toInt32(row.labelsBelow)) -
-                            toInt32(row.titleBelow) - vgap);
+        y = offsetBy(y, -truncated(row.labelsBelow) - truncated(row.titleBelow) - vgap);
     }
     return y;
 }
@@ -113,7 +112,7 @@ void placePartialRow(const Placement& p, int32_t rowTop) {
     const double width = p.rect.width;
     const double spare = width - p.scale.scale * p.grid.partialScale - p.grid.partialLabels -
                          static_cast<double>(k) * hgap + 1.0;
-    int32_t x = offsetBy(p.rect.left, toInt32(0.5 * spare));
+    int32_t x = offsetBy(p.rect.left, truncated(0.5 * spare));
     const int32_t y = rowBandBottom(rowTop, row);
     for (int32_t i = p.grid.fullPies; i < p.count; ++i) {
         PieInfo* pie = &p.pies[i];
@@ -121,6 +120,7 @@ void placePartialRow(const Placement& p, int32_t rowTop) {
         const int64_t halfExtent = static_cast<int64_t>(pie->maxOutsideW) + pie->rx;
         pie->cx = offsetBy(x, halfExtent);
         pie->cy = centreY(*pie, y, row.band, p.standsOnBand);
+        // A title of width 0 is placed like any other, as in the full rows.
         if (pie->titleList != nullptr) placePartialRowTitle(pie, row, y);
         x = offsetBy(x, 2 * halfExtent + hgap);
         shrinkForExplosion(pie, size, p.shrink);

@@ -99,4 +99,15 @@ TEST(BadRuns, AnUnwritableOutputLeavesNothingBehind) {
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"chart.json"});
 }
 
+TEST(BadRuns, APluginThatCannotBeLoadedIsReported) {
+    ScratchFolder folder;
+    const std::string document = folder.file("chart.json");
+    pie_render_test::writeFile(document, R"({"categories": ["A"], "series": [{"values": [1]}]})");
+    const auto result = runTool({document, "-o", folder.file("chart.png"), "--plugin", folder.file("none.so")});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.rfind("pie-render: cannot load the plug-in " + folder.file("none.so"), 0), 0u)
+        << result.err;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"chart.json"});
+}
+
 }  // namespace
