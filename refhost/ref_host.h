@@ -267,6 +267,9 @@ public:
     const std::vector<std::string>& violations() const;
     bool clean() const;  // nothing live and no violation
 
+    // A new plan counts afresh. once(n) with n below 1 never fails; from(n)
+    // with n of 1 or less fails every counted call. A failed call has no
+    // effect (a failed appendRecord makes no list).
     void setFaultPlan(FaultPlan plan);
     int64_t failableCalls() const;   // counted under the current plan
     int64_t faultsInjected() const;
