@@ -63,6 +63,21 @@ TEST_F(ChartStream, FourEqualSlicesDrawTheUpperHalfFirst) {
     EXPECT_TRUE(chart.disposeClean());
 }
 
+TEST_F(ChartStream, LaidOutChartDrawsWhereTheLayoutPutThePie) {
+    // One pie in 400 by 300 is laid out at (200, 150) with radius 150.
+    Chart laidOut(flatChart({1, 1, 1, 1}));
+    Chart placed(flatChart({1, 1, 1, 1}));
+    ASSERT_TRUE(laidOut.created() && placed.created());
+    const PlotRect bounds{0, 0, 0, 0, 400, 300};
+    laidOut.host().methodsOf(laidOut.plot())->setPlotBounds(laidOut.plot(), &bounds);
+    placed.place(0, 200, 150, 150, 150);
+    const Lines lines = laidOut.pullToEnd();
+    EXPECT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines, placed.pullToEnd());
+    EXPECT_TRUE(laidOut.disposeClean());
+    EXPECT_TRUE(placed.disposeClean());
+}
+
 TEST_F(ChartStream, SixSlicesFromSixtyDegreesRunFromTheTopToTheBottom) {
     Chart chart(flatChart({1, 1, 1, 1, 1, 1}, 60));
     ASSERT_TRUE(chart.created());
