@@ -1,9 +1,9 @@
 #include "draw/flat_renderers.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "draw/ellipse.h"
+#include "draw/shape_records.h"
 #include "plugin/numeric.h"
 #include "plugin/owned.h"
 
@@ -14,25 +14,6 @@ namespace {
 // A sweep this close to a full turn is the whole circle: a pie of one slice
 // ends at its start plus 2*pi, which the subtraction may miss by an ulp.
 constexpr double kWholeTurnTolerance = 1e-9;
-
-DisplayRecord* makeFill(const Services& services, const SliceStyle* style) {
-    DisplayRecord* fill = services.newRecord(REC_FILL);
-    if (fill != nullptr) std::memcpy(&fill->as.fill, style, sizeof(SliceStyle));
-    return fill;
-}
-
-ArcSpec arcRequest(const PlotPoint* centre, double start, double end, double rx, double ry) {
-    ArcSpec arc;
-    std::memset(&arc, 0, sizeof arc);
-    arc.centreX = centre->x;
-    arc.centreY = centre->y;
-    arc.radiusX = roundHalfUp(rx);
-    arc.radiusY = roundHalfUp(ry);
-    arc.startDegrees = start * kDegreesPerRadian;
-    arc.endDegrees = end * kDegreesPerRadian;
-    arc.closing = 0.0;
-    return arc;
-}
 
 void copyPoints(const PointList* from, PointList* to, int32_t at) {
     for (int32_t i = 0; i < from->count; ++i) to->points[at + i] = from->points[i];
@@ -152,7 +133,7 @@ int32_t DORNA_CALL drawFlatSlice(PiePlot* plot, const PlotPoint* centre, double 
                                  const SliceStyle* style) {
     if (start == end) return 1;
     const Services services(plot);
-    OwnedRecord fill(services.table(), makeFill(services, style));
+    OwnedRecord fill(services.table(), newFillRecord(services.table(), style));
     if (!fill) return 0;
     OwnedRecord shape(services.table(),
                       rx == ry ? makeCircularSlice(services, centre, start, end, rx)
@@ -169,7 +150,7 @@ int32_t DORNA_CALL drawFlatRingSlice(PiePlot* plot, const PlotPoint* centre, dou
                                      double end, double rx, double ry, double,
                                      const SliceStyle* style) {
     const Services services(plot);
-    OwnedRecord fill(services.table(), makeFill(services, style));
+    OwnedRecord fill(services.table(), newFillRecord(services.table(), style));
     if (!fill) return 0;
     OwnedRecord polygon(services.table(), services.newRecord(REC_POLYGON));
     if (!polygon) return 0;

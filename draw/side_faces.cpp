@@ -1,8 +1,7 @@
 #include "draw/side_faces.h"
 
-#include <cstring>
-
 #include "draw/ellipse.h"
+#include "draw/shape_records.h"
 #include "plugin/numeric.h"
 #include "plugin/owned.h"
 #include "plugin/services.h"
@@ -44,19 +43,6 @@ void darkenByKind(SliceStyle* fill) {
 
 PlotPoint movedDown(PlotPoint p, int32_t by) { return PlotPoint{p.x, subInt32(p.y, by)}; }
 
-ArcSpec rimArc(const PlotPoint* centre, double from, double to, double rx, double ry) {
-    ArcSpec arc;
-    std::memset(&arc, 0, sizeof arc);
-    arc.centreX = centre->x;
-    arc.centreY = centre->y;
-    arc.radiusX = roundHalfUp(rx);
-    arc.radiusY = roundHalfUp(ry);
-    arc.startDegrees = from * kDegreesPerRadian;
-    arc.endDegrees = to * kDegreesPerRadian;
-    arc.closing = 0.0;
-    return arc;
-}
-
 // The upper edge as sampled, then the same points back in reverse, lowered.
 void fillBand(const PointList* arc, int32_t depth, PointList* band) {
     const int32_t n = arc->count;
@@ -69,9 +55,8 @@ void fillBand(const PointList* arc, int32_t depth, PointList* band) {
 }  // namespace
 
 DisplayRecord* darkenFill(RenderServices* services, const SliceStyle* style) {
-    DisplayRecord* fill = Services(services).newRecord(REC_FILL);
+    DisplayRecord* fill = newFillRecord(services, style);
     if (fill == nullptr) return nullptr;
-    std::memcpy(&fill->as.fill, style, sizeof(SliceStyle));
     darkenByKind(&fill->as.fill);
     return fill;
 }
@@ -105,7 +90,7 @@ DisplayRecord* makeRimWall(RenderServices* services, const PlotPoint* centre,
     const Services host(services);
     OwnedRecord wall(services, host.newRecord(REC_POLYGON));
     if (!wall) return nullptr;
-    const ArcSpec spec = rimArc(centre, from, to, rx, ry);
+    const ArcSpec spec = arcRequest(centre, from, to, rx, ry);
     OwnedPointList arc(services, host.arcToPoints(&spec));
     if (!arc) return nullptr;
     // A count the doubled list cannot hold is treated as an arc not sampled.
