@@ -312,7 +312,7 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
                      "series"});
     ChartDocument document;
     refhost::ChartModel& model = document.model;
-    if (const auto description = at.member("description")) description->string();
+    if (const auto description = at.member("description")) document.description = description->string();
     readPicture(at, document.picture);
     readChartFields(at, model);
 

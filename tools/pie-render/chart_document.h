@@ -27,6 +27,7 @@ constexpr int32_t kMaxPictureSide = 8192;
 
 struct ChartDocument {
     Picture picture;
+    std::string description;  // free text, not drawn; the SVG's description begins with it
     refhost::ChartModel model;
 };
 

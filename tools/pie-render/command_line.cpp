@@ -9,11 +9,16 @@ namespace pie_render {
 const char* const kUsage =
     "usage: pie-render CHART.json -o OUT.png|OUT.svg|OUT.pdf [--width W --height H]\n"
     "                  [--dump] [--plugin PATH]\n"
+    "       pie-render --check CHART.json [--width W --height H] [--json] [--plugin PATH]\n"
     "  -o, --output FILE  the picture; its extension chooses PNG, SVG or PDF\n"
     "  --width W          picture width in pixels (points for SVG and PDF)\n"
     "  --height H         picture height; both default to the document's\n"
     "  --dump             print the plug-in's record stream, one line a record\n"
     "                     (with -o the picture is drawn too)\n"
+    "  --check            draw nothing; report overlapping labels, labels and titles\n"
+    "                     outside the plot, slices too thin to see, other slices and\n"
+    "                     pies without room, one line each (exit 0 clean, 1 findings)\n"
+    "  --json             with --check: the report as JSON\n"
     "  --plugin PATH      the plug-in library (default: the one beside pie-render)\n";
 
 namespace {
@@ -48,6 +53,10 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
             options.height = readSide(argument, value());
         } else if (argument == "--dump") {
             options.dump = true;
+        } else if (argument == "--check") {
+            options.check = true;
+        } else if (argument == "--json") {
+            options.json = true;
         } else if (argument == "--plugin") {
             options.plugin = value();
         } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
@@ -61,7 +70,11 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (options.help) return options;
     if (options.chart.empty()) throw UsageError("no chart document given");
-    if (!options.output && !options.dump) throw UsageError("no output given (-o OUT.png, or --dump)");
+    if (options.json && !options.check) throw UsageError("--json goes with --check");
+    if (options.check && (options.output || options.dump))
+        throw UsageError("--check draws nothing: it takes neither -o nor --dump");
+    if (!options.output && !options.dump && !options.check)
+        throw UsageError("no output given (-o OUT.png, or --dump, or --check)");
     if (options.output) {
         options.format = formatForPath(*options.output);
         if (!options.format)

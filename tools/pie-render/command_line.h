@@ -22,6 +22,8 @@ struct Options {
     std::optional<PictureFormat> format;  // from the output's extension
     std::optional<int> width, height;
     bool dump = false;
+    bool check = false;  // lay the chart out and report what is wrong; draw nothing
+    bool json = false;   // the check's report as JSON
     std::optional<std::string> plugin;
     bool help = false;
 };

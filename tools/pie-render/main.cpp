@@ -1,15 +1,19 @@
-// pie-render: draws a chart document through the plug-in, as a host would.
+// pie-render: draws a chart document through the plug-in, as a host would,
+// or (--check) reports what the chart gets wrong at its size.
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
+#include "chart_check.h"
 #include "chart_document.h"
+#include "chart_facts.h"
 #include "chart_session.h"
 #include "command_line.h"
 #include "json_reader.h"
 #include "pango_measurer.h"
 #include "picture_file.h"
 #include "record_painter.h"
+#include "svg_writer.h"
 #include "text_layout.h"
 
 namespace {
@@ -17,6 +21,11 @@ namespace {
 constexpr int kDrawn = 0;
 constexpr int kFailed = 1;
 constexpr int kRefused = 2;  // bad command line or bad document
+// --check: clean, something reported, refused as above, or the check could
+// not run (the plug-in missing, or refusing the chart).
+constexpr int kClean = 0;
+constexpr int kFound = 1;
+constexpr int kCheckFailed = 3;
 
 void drawChart(cairo_t* cr, const pie_render::ChartDocument& document,
                const pie_render::ChartSession& session, const pie_render::TextEngine& text) {
@@ -28,6 +37,35 @@ void drawChart(cairo_t* cr, const pie_render::ChartDocument& document,
     pie_render::RecordPainter painter(cr, text);
     for (const DisplayRecord* record : session.records()) painter.paint(*record);
     painter.finish();
+}
+
+void writeOutput(const pie_render::Options& options, const pie_render::ChartDocument& document,
+                 const pie_render::ChartSession& session, const pie_render::TextEngine& text) {
+    if (*options.format == pie_render::PictureFormat::svg) {
+        const auto pies = pie_render::gatherFacts(document.model, session);
+        pie_render::writePictureText(*options.output,
+                                     pie_render::writeSvg(document, pies, session.records(), text));
+        return;
+    }
+    pie_render::writePicture(*options.output, *options.format, document.picture.width,
+                             document.picture.height,
+                             [&](cairo_t* cr) { drawChart(cr, document, session, text); });
+}
+
+int report(const pie_render::Options& options, const pie_render::ChartDocument& document,
+           const pie_render::ChartSession& session) {
+    const auto pies = pie_render::gatherFacts(document.model, session);
+    const auto findings = pie_render::checkChart(pies, session.records(), session.bounds());
+    if (options.json) {
+        const pie_render::CheckSubject subject{options.chart, document.picture.width,
+                                               document.picture.height, session.bounds()};
+        std::cout << pie_render::reportJson(subject, findings)
+                         .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << "\n";
+    } else {
+        std::cout << pie_render::reportText(findings);
+    }
+    return findings.empty() ? kClean : kFound;
 }
 
 int run(const pie_render::Options& options) {
@@ -43,31 +81,29 @@ int run(const pie_render::Options& options) {
     if (!plugin.loaded()) {
         std::cerr << "pie-render: cannot load the plug-in " << pluginPath << ": " << plugin.error()
                   << "\n";
-        return kFailed;
+        return options.check ? kCheckFailed : kFailed;
     }
     pie_render::TextEngine text;
     pie_render::ChartSession session(document.model, plugin.createPiePlot(),
                                      std::make_unique<pie_render::PangoMeasurer>(text),
                                      pie_render::plotBounds(document.picture));
+    int status = kDrawn;
+    if (options.check) status = report(options, document, session);
     if (options.dump)
         for (const DisplayRecord* record : session.records())
             std::cout << refhost::printRecord(record) << "\n";
-    if (options.output)
-        pie_render::writePicture(*options.output, *options.format, document.picture.width,
-                                 document.picture.height, [&](cairo_t* cr) {
-                                     drawChart(cr, document, session, text);
-                                 });
+    if (options.output) writeOutput(options, document, session, text);
     for (const std::string& complaint : session.close())
         std::cerr << "pie-render: warning: the host saw: " << complaint << "\n";
-    return kDrawn;
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    pie_render::Options options;
     try {
-        const pie_render::Options options =
-            pie_render::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        options = pie_render::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
             std::cout << pie_render::kUsage;
             return kDrawn;
@@ -81,6 +117,6 @@ int main(int argc, char** argv) {
         return kRefused;
     } catch (const std::exception& error) {
         std::cerr << "pie-render: " << error.what() << "\n";
-        return kFailed;
+        return options.check ? kCheckFailed : kFailed;
     }
 }

@@ -73,6 +73,30 @@ void drawAndWrite(PictureFormat format, const std::string& file, int width, int 
         throw PictureError(std::string("cannot draw the picture: ") + cairo_status_to_string(status));
 }
 
+// Writes the temporary with `write`, then renames it into place.
+void publish(const std::string& path, const std::function<void(const std::string&)>& write) {
+    const std::string temporary = makeTemporaryBeside(path);
+    try {
+        write(temporary);
+    } catch (...) {
+        std::remove(temporary.c_str());
+        throw;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        std::remove(temporary.c_str());
+        throw PictureError("cannot write " + path + ": " + reason);
+    }
+}
+
+void writeText(const std::string& file, const std::string& text) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) throw PictureError("cannot write " + file + ": " + std::strerror(errno));
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed) throw PictureError("cannot write " + file + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 std::optional<PictureFormat> formatForPath(const std::string& path) {
@@ -85,18 +109,13 @@ std::optional<PictureFormat> formatForPath(const std::string& path) {
 
 void writePicture(const std::string& path, PictureFormat format, int width, int height,
                   const std::function<void(cairo_t*)>& draw) {
-    const std::string temporary = makeTemporaryBeside(path);
-    try {
+    publish(path, [&](const std::string& temporary) {
         drawAndWrite(format, temporary, width, height, draw);
-    } catch (...) {
-        std::remove(temporary.c_str());
-        throw;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        throw PictureError("cannot write " + path + ": " + reason);
-    }
+    });
+}
+
+void writePictureText(const std::string& path, const std::string& text) {
+    publish(path, [&](const std::string& temporary) { writeText(temporary, text); });
 }
 
 }  // namespace pie_render

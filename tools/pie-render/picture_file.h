@@ -28,6 +28,9 @@ public:
 void writePicture(const std::string& path, PictureFormat format, int width, int height,
                   const std::function<void(cairo_t*)>& draw);
 
+// A picture already written out as text (the SVG), published the same way.
+void writePictureText(const std::string& path, const std::string& text);
+
 }  // namespace pie_render
 
 #endif

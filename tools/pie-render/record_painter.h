@@ -29,10 +29,7 @@ public:
     void finish();
 
 private:
-    void paintPie(const PieFields& pie);
-    void paintPolygon(const PointList* points);
-    void paintPath(std::optional<double> centreX, std::optional<double> centreY,
-                   std::optional<double> radius);
+    void paintShape(const DisplayRecord& record);
     void drawFrame();
 
     cairo_t* cr_;

@@ -9,13 +9,8 @@ namespace pie_render {
 
 namespace {
 
-struct Run {
-    refhost::Font font;
-    std::string text;
-};
-
 struct PlainLine {
-    std::vector<Run> runs;
+    std::vector<TextRun> runs;
     refhost::Font endFont;  // the font in force at the end: sizes an empty line
 };
 
@@ -121,7 +116,7 @@ FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) c
     for (const PlainLine& plain : splitIntoLines(frame)) {
         std::string text;
         PangoAttrList* attributes = pango_attr_list_new();
-        for (const Run& run : plain.runs) {
+        for (const TextRun& run : plain.runs) {
             const std::size_t start = text.size();
             text += run.text;
             PangoFontDescription* description = describeFont(run.font);
@@ -145,7 +140,8 @@ FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) c
 
         PangoRectangle ink, logical;
         pango_layout_get_extents(layout, &ink, &logical);
-        TextLine line{std::shared_ptr<PangoLayout>(layout, g_object_unref), unionOf(ink, logical)};
+        TextLine line{std::shared_ptr<PangoLayout>(layout, g_object_unref), unionOf(ink, logical),
+                      plain.runs, pango_layout_get_baseline(layout) / double{PANGO_SCALE}};
         result.width = std::max(result.width, line.extent.width);
         result.height += line.extent.height;
         result.lines.push_back(std::move(line));
@@ -153,19 +149,39 @@ FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) c
     return result;
 }
 
-void TextEngine::draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFields& box) const {
+std::vector<LinePlace> placeLines(const FrameLayout& layout, const TextBeginFields& box) {
     const double boxWidth = double(box.right) - box.left;
     const double boxHeight = double(box.top) - box.bottom;
+    std::vector<LinePlace> places;
+    double y = (boxHeight - layout.height) / 2;
+    for (const TextLine& line : layout.lines) {
+        places.push_back({(boxWidth - line.extent.width) / 2 - line.extent.x, y - line.extent.y});
+        y += line.extent.height;
+    }
+    return places;
+}
+
+std::string frameText(const std::vector<const DisplayRecord*>& frame,
+                      const std::string& lineSeparator) {
+    std::string text;
+    bool first = true;
+    for (const PlainLine& line : splitIntoLines(frame)) {
+        if (!first) text += lineSeparator;
+        first = false;
+        for (const TextRun& run : line.runs) text += run.text;
+    }
+    return text;
+}
+
+void TextEngine::draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFields& box) const {
     cairo_save(cr);
     // Pango lays out downwards: a local y-down space from the box's top left.
     cairo_translate(cr, box.left, box.top);
     cairo_scale(cr, 1, -1);
-    double y = (boxHeight - layout.height) / 2;
-    for (const TextLine& line : layout.lines) {
-        const double x = (boxWidth - line.extent.width) / 2 - line.extent.x;
-        cairo_move_to(cr, x, y - line.extent.y);
-        pango_cairo_show_layout(cr, line.layout.get());
-        y += line.extent.height;
+    const std::vector<LinePlace> places = placeLines(layout, box);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        cairo_move_to(cr, places[i].x, places[i].y);
+        pango_cairo_show_layout(cr, layout.lines[i].layout.get());
     }
     cairo_restore(cr);
 }

@@ -4,6 +4,7 @@
 #define PIE_RENDER_TEXT_LAYOUT_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <cairo.h>
@@ -18,10 +19,18 @@ struct TextBox {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
+// A run of text in one font.
+struct TextRun {
+    refhost::Font font;
+    std::string text;  // valid UTF-8
+};
+
 // One line of a frame: a label piece, or what lies between two REC_BREAKs.
 struct TextLine {
     std::shared_ptr<PangoLayout> layout;
     TextBox extent;  // ink and logical extents together, in the layout's coordinates
+    std::vector<TextRun> runs;
+    double baseline = 0;  // below the layout's top
 };
 
 struct FrameLayout {
@@ -30,8 +39,20 @@ struct FrameLayout {
     double height = 0;  // lines stacked
 };
 
+// Where each line's layout has its top left corner, in a y-down space from
+// the box's top left: the lines stacked and each centred in the box.
+struct LinePlace {
+    double x = 0, y = 0;
+};
+std::vector<LinePlace> placeLines(const FrameLayout& layout, const TextBeginFields& box);
+
 // The font of text that comes without a REC_FONT.
 refhost::Font defaultFrameFont();
+
+// The text of a frame's records (REC_TEXT_BEGIN first), its lines joined
+// by `lineSeparator`, as valid UTF-8.
+std::string frameText(const std::vector<const DisplayRecord*>& frame,
+                      const std::string& lineSeparator);
 
 class TextEngine {
 public:

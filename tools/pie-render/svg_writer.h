@@ -1,0 +1,30 @@
+// The chart as an accessible SVG document, written from the record stream:
+// the same shapes and gradients as the cairo pictures, labels and titles as
+// real text, the chart's title and description at the top, and each slice's
+// records in a group that names its series, category, value and share.
+#ifndef PIE_RENDER_SVG_WRITER_H
+#define PIE_RENDER_SVG_WRITER_H
+
+#include <string>
+#include <vector>
+
+#include "chart_document.h"
+#include "chart_facts.h"
+#include "text_layout.h"
+
+namespace pie_render {
+
+// Records are grouped by the pie and slice they are tagged with (see
+// record_tags.h); runs of records of one slice become one group.
+std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>& pies,
+                     const std::vector<const DisplayRecord*>& records, const TextEngine& text);
+
+// The chart's title ("Pie chart: 2024, 2014") and description (the
+// document's description, then every pie's slices with values and shares).
+std::string chartTitle(const std::vector<PieFacts>& pies);
+std::string chartDescription(const std::string& documentDescription,
+                             const std::vector<PieFacts>& pies);
+
+}  // namespace pie_render
+
+#endif

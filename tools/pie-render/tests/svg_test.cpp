@@ -1,0 +1,311 @@
+// The accessible SVG: a title and description for the chart, one group per
+// slice titled with its series, category, value and share and holding that
+// slice's shapes and labels, labels and titles as text.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <algorithm>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace {
+
+using pie_render_test::runTool;
+
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+    std::string text;  // its own text, not its children's
+    std::vector<std::unique_ptr<Element>> children;
+    Element* parent = nullptr;
+
+    std::string attribute(const std::string& key) const {
+        const auto found = attributes.find(key);
+        return found == attributes.end() ? "" : found->second;
+    }
+    std::string allText() const {
+        std::string all = text;
+        for (const auto& child : children) all += child->allText();
+        return all;
+    }
+    const Element* firstChild() const { return children.empty() ? nullptr : children.front().get(); }
+    void collect(const std::string& elementName, std::vector<const Element*>& found) const {
+        if (name == elementName) found.push_back(this);
+        for (const auto& child : children) child->collect(elementName, found);
+    }
+    std::vector<const Element*> all(const std::string& elementName) const {
+        std::vector<const Element*> found;
+        collect(elementName, found);
+        return found;
+    }
+};
+
+bool isSliceGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "slice"; }
+
+const Element* enclosing(const Element* e, bool (*test)(const Element*)) {
+    for (const Element* up = e->parent; up != nullptr; up = up->parent)
+        if (test(up)) return up;
+    return nullptr;
+}
+
+std::unique_ptr<Element> parseSvg(const std::string& text) {
+    struct State {
+        std::unique_ptr<Element> root;
+        Element* current = nullptr;
+    } state;
+    GMarkupParser parser{};
+    parser.start_element = [](GMarkupParseContext*, const gchar* name, const gchar** keys,
+                              const gchar** values, gpointer data, GError**) {
+        auto* s = static_cast<State*>(data);
+        auto element = std::make_unique<Element>();
+        element->name = name;
+        for (int i = 0; keys[i] != nullptr; ++i) element->attributes[keys[i]] = values[i];
+        element->parent = s->current;
+        Element* made = element.get();
+        if (s->current == nullptr) s->root = std::move(element);
+        else s->current->children.push_back(std::move(element));
+        s->current = made;
+    };
+    parser.end_element = [](GMarkupParseContext*, const gchar*, gpointer data, GError**) {
+        auto* s = static_cast<State*>(data);
+        s->current = s->current->parent;
+    };
+    parser.text = [](GMarkupParseContext*, const gchar* bytes, gsize length, gpointer data, GError**) {
+        auto* s = static_cast<State*>(data);
+        if (s->current != nullptr) s->current->text.append(bytes, length);
+    };
+    GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_PREFIX_ERROR_POSITION,
+                                                              &state, nullptr);
+    GError* error = nullptr;
+    const bool parsed = g_markup_parse_context_parse(context, text.data(), gssize(text.size()), &error) &&
+                        g_markup_parse_context_end_parse(context, &error);
+    EXPECT_TRUE(parsed) << (error ? error->message : "");
+    if (error) g_error_free(error);
+    g_markup_parse_context_free(context);
+    return std::move(state.root);
+}
+
+std::string number(double value, bool fixedOne) {
+    std::ostringstream out;
+    if (fixedOne) out << std::fixed << std::setprecision(1);
+    else out << std::setprecision(15);
+    out << value;
+    return out.str();
+}
+
+std::string sliceTitle(const std::string& series, const std::string& category, double value, double total) {
+    return series + ": " + category + ", " + number(value, false) + " (" +
+           number(value / total * 100, true) + "%)";
+}
+
+// What each slice's title must say, worked out from the document alone.
+std::vector<std::string> expectedTitles(const pie_render::ChartDocument& document) {
+    const refhost::ChartModel& model = document.model;
+    const int32_t n = static_cast<int32_t>(model.categories.size());
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < model.series.size(); ++i) {
+        const refhost::Series& s = model.series[i];
+        const std::string name = s.name.empty() ? "Pie " + std::to_string(i + 1) : s.name;
+        const double total = s.total ? *s.total : std::accumulate(s.values.begin(), s.values.end(), 0.0);
+        const int32_t grouping = s.otherAfter > 0 && s.otherAfter < n           ? s.otherAfter
+                                 : model.otherAfter > 0 && model.otherAfter < n ? model.otherAfter
+                                                                                : 0;
+        std::vector<int32_t> order(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        if (s.order) order = *s.order;
+        const int32_t shown = grouping > 0 ? grouping : n;
+        double shownSum = 0;
+        for (int32_t k = 0; k < shown; ++k) {
+            const std::size_t c = std::size_t(order[std::size_t(k)]);
+            titles.push_back(sliceTitle(name, model.categories[c], s.values[c], total));
+            shownSum += s.values[c];
+        }
+        if (grouping == 0) continue;
+        std::string gathered;
+        for (int32_t k = grouping; k < n; ++k)
+            gathered += (k == grouping ? "" : ", ") + model.categories[std::size_t(order[std::size_t(k)])];
+        titles.push_back(sliceTitle(name, "Other (" + gathered + ")", total - shownSum, total));
+    }
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
+struct Drawn {
+    pie_render::ChartDocument document;
+    std::unique_ptr<Element> svg;
+    std::string dump;
+};
+
+Drawn draw(const std::string& path) {
+    pie_render_test::ScratchFolder folder;
+    const std::string output = folder.file("chart.svg");
+    const auto result = runTool({path, "-o", output});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    return {pie_render::loadChartDocument(path), parseSvg(pie_render_test::readFile(output)),
+            runTool({path, "--dump"}).out};
+}
+
+int shapeRecords(const std::string& dump) {
+    int count = 0;
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("PIE ", 0) == 0 || line.rfind("POLYGON ", 0) == 0) ++count;
+    return count;
+}
+
+class GallerySvg : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GallerySvg, TheChartIsTitledAndDescribed) {
+    const Drawn drawn = draw(GetParam());
+    ASSERT_TRUE(drawn.svg);
+    const Element& root = *drawn.svg;
+    EXPECT_EQ(root.name, "svg");
+    EXPECT_EQ(root.attribute("role"), "img");
+    EXPECT_EQ(root.attribute("aria-labelledby"), "chart-title chart-desc");
+    ASSERT_GE(root.children.size(), 2u);
+    const Element& title = *root.children[0];
+    const Element& desc = *root.children[1];
+    EXPECT_EQ(title.name, "title");
+    EXPECT_EQ(title.attribute("id"), "chart-title");
+    EXPECT_EQ(title.text.rfind("Pie chart", 0), 0u) << title.text;
+    EXPECT_EQ(desc.name, "desc");
+    EXPECT_EQ(desc.attribute("id"), "chart-desc");
+    EXPECT_EQ(desc.text.rfind(drawn.document.description, 0), 0u) << desc.text;
+    for (const refhost::Series& series : drawn.document.model.series) {
+        EXPECT_NE(title.text.find(series.name), std::string::npos) << series.name;
+        EXPECT_NE(desc.text.find(series.name + ": "), std::string::npos) << series.name;
+    }
+}
+
+TEST_P(GallerySvg, EverySliceIsAGroupTitledWithSeriesCategoryValueAndPercent) {
+    const Drawn drawn = draw(GetParam());
+    ASSERT_TRUE(drawn.svg);
+    std::vector<std::string> titles;
+    for (const Element* group : drawn.svg->all("g")) {
+        if (!isSliceGroup(group)) continue;
+        EXPECT_EQ(group->attribute("role"), "img");
+        const Element* title = group->firstChild();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->name, "title");
+        EXPECT_EQ(title->text, group->attribute("aria-label"));
+        EXPECT_FALSE(group->all("path").empty()) << title->text;
+        titles.push_back(title->text);
+    }
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, expectedTitles(drawn.document));
+}
+
+TEST_P(GallerySvg, EveryShapeIsDrawnInsideItsSlicesGroupAndTextIsText) {
+    const Drawn drawn = draw(GetParam());
+    ASSERT_TRUE(drawn.svg);
+    const auto paths = drawn.svg->all("path");
+    EXPECT_EQ(int(paths.size()), shapeRecords(drawn.dump));
+    for (const Element* path : paths) EXPECT_NE(enclosing(path, isSliceGroup), nullptr);
+    // Labels stand in their slice's group, titles in their own.
+    const auto texts = drawn.svg->all("text");
+    EXPECT_FALSE(texts.empty());
+    for (const Element* text : texts) {
+        const Element* frame = text->parent;
+        ASSERT_NE(frame, nullptr);
+        const std::string kind = frame->attribute("class");
+        EXPECT_TRUE(kind == "label" || kind == "title") << kind;
+        EXPECT_EQ(enclosing(text, isSliceGroup) != nullptr, kind == "label") << text->allText();
+        EXPECT_FALSE(text->allText().empty());
+    }
+    // Every paint a shape names is defined.
+    std::map<std::string, const Element*> ids;
+    for (const char* kind : {"linearGradient", "radialGradient"})
+        for (const Element* e : drawn.svg->all(kind)) ids[e->attribute("id")] = e;
+    for (const Element* path : paths) {
+        const std::string fill = path->attribute("fill");
+        if (fill.rfind("url(#", 0) != 0) continue;
+        EXPECT_EQ(ids.count(fill.substr(5, fill.size() - 6)), 1u) << fill;
+    }
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = pie_render_test::baseName(info.param);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, GallerySvg, ::testing::ValuesIn(pie_render_test::galleryDocuments()),
+                         testName);
+
+// The group of a slice holds its own labels: name outside, value and share
+// inside; the other slice's group holds the other slice's label.
+TEST(Svg, EachSlicesLabelsStandInItsGroup) {
+    const Drawn labels = draw(std::string(PIE_RENDER_EXAMPLES) + "/11-labels-inside-outside.json");
+    ASSERT_TRUE(labels.svg);
+    const refhost::Series& series = labels.document.model.series[0];
+    int groups = 0;
+    for (const Element* group : labels.svg->all("g")) {
+        if (!isSliceGroup(group)) continue;
+        ++groups;
+        std::vector<std::string> texts;
+        for (const Element* text : group->all("text")) texts.push_back(text->allText());
+        ASSERT_EQ(texts.size(), 3u) << group->attribute("aria-label");
+        const std::size_t c = std::size_t(std::find(labels.document.model.categories.begin(),
+                                                    labels.document.model.categories.end(), texts[0]) -
+                                          labels.document.model.categories.begin());
+        ASSERT_LT(c, series.values.size()) << texts[0];
+        EXPECT_EQ(group->attribute("aria-label").find("Drinks served: " + texts[0] + ", "), 0u);
+        EXPECT_EQ(texts[1], number(series.values[c], false) + " cups");
+        EXPECT_EQ(texts[2].back(), '%');
+    }
+    EXPECT_EQ(groups, 5);
+
+    const Drawn other = draw(std::string(PIE_RENDER_EXAMPLES) + "/03-other-slice.json");
+    ASSERT_TRUE(other.svg);
+    const Element* otherGroup = nullptr;
+    for (const Element* group : other.svg->all("g"))
+        if (isSliceGroup(group) && group->attribute("aria-label").find(": Other (") != std::string::npos)
+            otherGroup = group;
+    ASSERT_NE(otherGroup, nullptr);
+    const auto texts = otherGroup->all("text");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0]->allText(), "Other (4 kinds)");
+}
+
+// Runs of text keep their fonts; characters XML gives meaning to stay text.
+TEST(Svg, RunsKeepTheirFontsAndMarkupIsEscaped) {
+    pie_render_test::ScratchFolder folder;
+    const std::string document = folder.file("chart.json");
+    pie_render_test::writeFile(document, R"({"titles": "above",
+      "categories": ["Fish & <chips>", "Peas"],
+      "series": [{"name": "Tom's \"menu\"", "values": [3, 1],
+                  "title": [{"text": "Plain "}, {"text": "bold", "font": {"weight": "bold", "italic": true, "colour": "#ff000080"}}]}]})");
+    const auto result = runTool({document, "-o", folder.file("chart.svg")});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto svg = parseSvg(pie_render_test::readFile(folder.file("chart.svg")));
+    ASSERT_TRUE(svg);
+    std::vector<std::string> titles;
+    for (const Element* group : svg->all("g"))
+        if (isSliceGroup(group)) titles.push_back(group->firstChild()->text);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Tom's \"menu\": Fish & <chips>, 3 (75.0%)",
+                                                "Tom's \"menu\": Peas, 1 (25.0%)"}));
+    const Element* title = nullptr;
+    for (const Element* group : svg->all("g"))
+        if (group->attribute("class") == "title") title = group;
+    ASSERT_NE(title, nullptr);
+    const auto spans = title->all("tspan");
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(spans[0]->text, "Plain ");
+    EXPECT_EQ(spans[1]->text, "bold");
+    EXPECT_EQ(spans[1]->attribute("font-weight"), "700");
+    EXPECT_EQ(spans[1]->attribute("font-style"), "italic");
+    EXPECT_EQ(spans[1]->attribute("fill"), "#ff0000");
+    EXPECT_EQ(spans[1]->attribute("fill-opacity"), "0.5");
+    EXPECT_EQ(spans[0]->attribute("font-size"), "150");
+}
+
+}  // namespace
