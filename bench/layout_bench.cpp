@@ -57,6 +57,9 @@ void layoutOfFlatPies(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetComplexityN(count);
+    using benchmark::Counter;
+    state.counters["pies"] = Counter(count, Counter::kIsIterationInvariantRate);
+    state.counters["t/pie"] = Counter(count, Counter::kIsIterationInvariantRate | Counter::kInvert);
     if (!host.clean()) state.SkipWithError("the layout leaked or misused the host");
 }
 
