@@ -37,10 +37,11 @@ ObjectInfo* Ledger::find(const void* object) {
 }
 
 ObjectInfo* Ledger::expect(const void* object, ObjectType type, const char* slot) {
-    const std::string what = objectTypeName(type);
     auto it = live_.find(object);
+    if (it != live_.end() && it->second.type == type) return &it->second;
+    // Texts only for misuse: this runs on every service call.
+    const std::string what = objectTypeName(type);
     if (it != live_.end()) {
-        if (it->second.type == type) return &it->second;
         violation(std::string(slot) + ": a " + objectTypeName(it->second.type) + " given as a " +
                   what);
         return nullptr;

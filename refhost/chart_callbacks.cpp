@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "refhost/host_state.h"
 
@@ -217,9 +218,12 @@ int32_t explosionOf(const HostState& state, int32_t pie, int32_t slice) {
         const Series& series = model.series[static_cast<size_t>(pie)];
         if (series.explosionAllowance) return *series.explosionAllowance;
     }
+    // Only the pie's own entries: the layout asks once per pie, so scanning
+    // every pie's would cost pies x slices.
     int32_t largest = 0;
-    for (const auto& entry : model.explosions)
-        if (entry.first.first == pie) largest = std::max(largest, entry.second);
+    const auto first = model.explosions.lower_bound({pie, std::numeric_limits<int32_t>::min()});
+    for (auto entry = first; entry != model.explosions.end() && entry->first.first == pie; ++entry)
+        largest = std::max(largest, entry->second);
     return largest;
 }
 
