@@ -69,6 +69,20 @@ double drawnSweep(PlotPoint from, PlotPoint to) {
     return turn;
 }
 
+// Offsets within this many units of the centre that turn counter-clockwise
+// (a positive cross product of whole numbers) are at least 2^-41 radians
+// apart, far more than two arctangents can be off.
+constexpr int32_t kExactTurnLimit = 1 << 20;
+
+bool nearCentre(PlotPoint p) {
+    return p.x > -kExactTurnLimit && p.x < kExactTurnLimit && p.y > -kExactTurnLimit &&
+           p.y < kExactTurnLimit;
+}
+
+bool turnsCounterClockwise(PlotPoint from, PlotPoint to) {
+    return static_cast<int64_t>(from.x) * to.y - static_cast<int64_t>(from.y) * to.x > 0;
+}
+
 // Rounding the rim points to whole units can make a thin slice's points
 // coincide (a host draws the full disc) or put the end before the start (a
 // host sweeps nearly all the way round); such a wedge does not show the
@@ -76,6 +90,11 @@ double drawnSweep(PlotPoint from, PlotPoint to) {
 bool wedgeShowsSlice(PlotPoint from, PlotPoint to, double sweep) {
     if (from.x == to.x && from.y == to.y) return false;
     if (isOrigin(from) || isOrigin(to)) return false;
+    // A turn of less than half a circle differs from a sweep of at most half
+    // a circle by less than pi: the answer needs no arctangent.
+    if (sweep <= kPi && nearCentre(from) && nearCentre(to) && turnsCounterClockwise(from, to)) {
+        return true;
+    }
     return std::fabs(drawnSweep(from, to) - sweep) <= kPi;
 }
 
