@@ -81,16 +81,6 @@ void sortBackToFront(PiePlot* plot, int32_t count, const SliceAngles& angles) {
 // its labels and title are still placed.
 bool hasRoom(const PieInfo* pie) { return pie->rx > 0 && pie->ry > 0; }
 
-// A value or total that is NaN or infinite, or spans that add up beyond the
-// double range (in the degrees an arc request carries), leave a slice without
-// a place on the circle: it gets no shapes, since a host cannot sample such
-// an arc and the pie would fail on every pull; its labels are still placed.
-bool finiteInDegrees(double radians) { return std::isfinite(radians * kDegreesPerRadian); }
-
-bool hasPlace(const SliceAngles& angles, int32_t slot) {
-    return finiteInDegrees(angles.start[slot]) && finiteInDegrees(angles.end[slot]);
-}
-
 // The slice's centre, moved along its mid angle by its explosion.
 PlotPoint sliceCentre(const PieInfo* pie, int32_t explosion, double mid) {
     const PlotPoint pieCentre{pie->cx, pie->cy};
@@ -120,7 +110,7 @@ int32_t drawSlice(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_t slo
                   const SliceAngles& angles) {
     PieInfo* pie = &plot->pies[pieIndex];
     ChartHost* host = plot->host;
-    const bool drawn = hasRoom(pie) && hasPlace(angles, slot);
+    const bool drawn = hasRoom(pie);
     SliceStyle style{};
     if (drawn && !host->getSliceStyle(host, chart, pieIndex, slot, &style)) return 0;
     const double mid = midAngle(angles, slot);

@@ -1,5 +1,6 @@
 #include "draw/shape_records.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "draw/ellipse.h"
@@ -14,6 +15,18 @@ DisplayRecord* newFillRecord(RenderServices* services, const SliceStyle* style) 
     return fill;
 }
 
+namespace {
+
+// A host cannot sample an arc whose ends are not numbers, and every pull
+// would fail on it: an angle that is NaN or infinite, or whose degrees are
+// beyond the double range, names the +x direction, as normalizeAngle does.
+double finiteDegrees(double radians) {
+    const double degrees = radians * kDegreesPerRadian;
+    return std::isfinite(degrees) ? degrees : 0.0;
+}
+
+}  // namespace
+
 ArcSpec arcRequest(const PlotPoint* centre, double start, double end, double rx, double ry) {
     ArcSpec arc;
     std::memset(&arc, 0, sizeof arc);
@@ -21,8 +34,8 @@ ArcSpec arcRequest(const PlotPoint* centre, double start, double end, double rx,
     arc.centreY = centre->y;
     arc.radiusX = roundHalfUp(rx);
     arc.radiusY = roundHalfUp(ry);
-    arc.startDegrees = start * kDegreesPerRadian;
-    arc.endDegrees = end * kDegreesPerRadian;
+    arc.startDegrees = finiteDegrees(start);
+    arc.endDegrees = finiteDegrees(end);
     arc.closing = 0.0;
     return arc;
 }

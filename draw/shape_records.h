@@ -9,7 +9,8 @@ namespace dorna {
 DisplayRecord* newFillRecord(RenderServices* services, const SliceStyle* style);
 
 // The cleared arc request for the ellipse arc from start to end (radians),
-// radii rounded to whole units, angles in degrees.
+// radii rounded to whole units, angles in degrees; an angle with no finite
+// degrees is sent as 0.
 ArcSpec arcRequest(const PlotPoint* centre, double start, double end, double rx, double ry);
 
 }  // namespace dorna

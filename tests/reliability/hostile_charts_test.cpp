@@ -354,29 +354,32 @@ TEST(HostileCharts, CallbackAnswers) { checkTable(kAnswers); }
 
 namespace {
 
-size_t fillsIn(const reltest::Lines& lines) {
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.rfind("FILL", 0) == 0;
-    }));
+std::vector<std::string> arcRequests(const refhost::Host& host) {
+    std::vector<std::string> requests;
+    for (const std::string& line : host.callLog()) {
+        if (line.rfind("arcToPoints(", 0) == 0) requests.push_back(line.substr(line.find("start=")));
+    }
+    return requests;
 }
 
-// One doughnut pie; the slices whose angles cannot be drawn get no shapes,
-// the others are drawn as usual, and every label is still placed.
-TEST(HostileCharts, OnlySlicesWithAPlaceOnTheCircleAreDrawn) {
+// One doughnut pie: an angle that is not a number, or has no finite degrees,
+// reaches the host's arc sampling as 0 degrees, so every slice is drawn and
+// the stream ends instead of failing the pie on every pull.
+TEST(HostileCharts, ArcsAreRequestedOnlyWithFiniteDegrees) {
     ASSERT_TRUE(reltest::plugin().loaded()) << reltest::plugin().error();
     struct Case {
         const char* name;
         std::vector<double> values;
         double total;
-        size_t fills;
+        size_t endsAtZero;  // requests (outer and hole arcs) whose end became 0
     };
     const Case cases[] = {
-        // Slice 0 ends where slice 1 begins; from slice 1 on the angles are NaN.
-        {"a NaN second value", {1, kNaN, 2, 3}, 6, 1},
-        {"an infinite third value", {1, 1, kInf, 3}, 6, 2},
+        // From the second slice's end on, the angles are NaN; the last ends at 2*pi.
+        {"a NaN second value", {1, kNaN, 2, 3}, 6, 2 * 2},
+        {"an infinite third value", {1, 1, kInf, 3}, 6, 2 * 1},
         // Every angle after the first start is beyond the double range in degrees.
-        {"minus the largest double first", {-std::numeric_limits<double>::max(), 0, 0, 0}, 27.5, 0},
-        {"ordinary values", {1, 1, 1, 1}, 4, 4},
+        {"minus the largest double first", {-std::numeric_limits<double>::max(), 0, 0, 0}, 27.5,
+         2 * 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,11 +392,23 @@ TEST(HostileCharts, OnlySlicesWithAPlaceOnTheCircleAreDrawn) {
         ChartRun run(host);
         ASSERT_TRUE(run.create());
         run.setBounds(PlotRect{0, 0, 0, 0, 400, 300});
+        host.setLogging(false, true);
         const Pulled pulled = run.pull();
         EXPECT_TRUE(pulled.ended);
-        EXPECT_EQ(fillsIn(pulled.lines), c.fills);
-        EXPECT_EQ(std::count(pulled.lines.begin(), pulled.lines.end(), "TEXT_END"), 2 * 4 + 1)
-            << "a name and a percent label for each slice, and the title";
+        EXPECT_EQ(std::count(pulled.lines.begin(), pulled.lines.end(), reltest::kNullPull), 0);
+        EXPECT_EQ(std::count_if(pulled.lines.begin(), pulled.lines.end(),
+                                [](const std::string& l) { return l.rfind("FILL", 0) == 0; }),
+                  4);
+        const std::vector<std::string> requests = arcRequests(host);
+        EXPECT_EQ(requests.size(), 2u * 4u);
+        for (const std::string& r : requests) {
+            EXPECT_EQ(r.find("nan"), std::string::npos) << r;
+            EXPECT_EQ(r.find("inf"), std::string::npos) << r;
+        }
+        EXPECT_EQ(static_cast<size_t>(std::count_if(
+                      requests.begin(), requests.end(),
+                      [](const std::string& r) { return r.find("end=0)") != std::string::npos; })),
+                  c.endsAtZero);
         run.finish();
         EXPECT_TRUE(host.clean());
     }
