@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the chart fuzzer's seed corpus (fuzz/corpus/): one file per chart,
 in the byte format fuzz_chart.cpp decodes. Run it again after changing that
-format; the fuzzer starts from these charts and mutates them."""
+format; the fuzzer starts from these charts and mutates them. Files named
+finding-* are inputs the fuzzer reported, kept as they were found; the tests
+replay the whole folder on every build."""
 import math
 import os
 import struct
