@@ -240,7 +240,9 @@ bool isAbandonedStream(const Lines& observed, const Reference& ref) {
 struct Totals {
     int64_t charts = 0;
     int64_t runs = 0;
-    int64_t callsFailed = 0;
+    int64_t callsInTurn = 0;  // each failed once, and from it on
+    int64_t namedInTurn = 0;  // takes and lookups, each failed once
+    int64_t callsFailed = 0;  // in all the runs
     int64_t refused = 0;
     int64_t ended = 0;
     int64_t endedAfterRetries = 0;
@@ -316,6 +318,7 @@ void sweepChart(const CorpusChart& chart, Totals* totals) {
     const Reference ref = referenceOf(chart, std::nullopt);
     ASSERT_GT(ref.total, ref.secondLayout) << "pulling makes failable calls";
     ASSERT_NE(ref.clean, ref.firstOnly) << "the two bounds place the pies apart";
+    totals->callsInTurn += ref.total;
     for (int64_t n = 1; n <= ref.total; ++n) {
         SCOPED_TRACE("failing call " + std::to_string(n));
         checkRun(chart, ref, FaultPlan::once(n), totals);
@@ -326,6 +329,7 @@ void sweepChart(const CorpusChart& chart, Totals* totals) {
     // framing in creation, and every take from a list while pulling.
     for (const Slot slot : {Slot::recordAt, Slot::popRecord}) {
         const Reference named = referenceOf(chart, slot);
+        totals->namedInTurn += named.total;
         for (int64_t n = 1; n <= named.total; ++n) {
             SCOPED_TRACE(std::string("failing ") + refhost::slotName(slot) + " " +
                          std::to_string(n));
@@ -344,10 +348,12 @@ TEST(FaultSweep, EveryFailedCallOfEveryChartEndsAsTheContractSays) {
         if (HasFatalFailure()) return;
     }
     std::printf(
-        "fault sweep: %lld charts, %lld runs, %lld calls failed; outcomes: %lld refused at "
-        "creation, %lld drawn to the end after a failed layout, %lld drawn to the end after "
-        "failed pulls, %lld given up (every later call failing)\n",
-        static_cast<long long>(totals.charts), static_cast<long long>(totals.runs),
+        "fault sweep: %lld charts; %lld calls failed in turn, once and from there on, and %lld "
+        "takes and lookups failed once: %lld runs, %lld failed calls in all; outcomes: %lld "
+        "refused at creation, %lld drawn to the end after a failed layout, %lld drawn to the end "
+        "after failed pulls, %lld given up (every later call failing)\n",
+        static_cast<long long>(totals.charts), static_cast<long long>(totals.callsInTurn),
+        static_cast<long long>(totals.namedInTurn), static_cast<long long>(totals.runs),
         static_cast<long long>(totals.callsFailed), static_cast<long long>(totals.refused),
         static_cast<long long>(totals.ended), static_cast<long long>(totals.endedAfterRetries),
         static_cast<long long>(totals.abandoned));
