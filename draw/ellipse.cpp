@@ -1,6 +1,7 @@
 #include "draw/ellipse.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "plugin/numeric.h"
 
@@ -14,6 +15,64 @@ namespace {
 // radians); beyond it a remainder replaces the millions of steps, and for
 // huge values (1e300 - 2*pi == 1e300) stepping would never end.
 constexpr double kSteppingLimit = 4.0e7;
+
+// From here down every step is taken on its own: in [64, 128) subtracting
+// 2*pi rounds half-way, so each step there depends on the one before.
+constexpr double kStepwiseBelow = 128.0;
+
+// A positive finite double as 53 bits of significand (the leading bit
+// included) times 2 to a binade exponent: it lies in [2^k, 2^(k+1)) with
+// unit 2^(k-52).
+struct Binade {
+    int32_t exponent;      // the biased exponent field, k + 1023
+    int64_t significand;   // the value in units, 2^52 to 2^53 - 1
+};
+
+constexpr int64_t kLeadingBit = int64_t{1} << 52;
+
+Binade binadeOf(double a) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    return Binade{static_cast<int32_t>(bits >> 52),
+                  static_cast<int64_t>(bits & (kLeadingBit - 1)) | kLeadingBit};
+}
+
+double fromBinade(Binade b) {
+    const uint64_t bits = (static_cast<uint64_t>(b.exponent) << 52) |
+                          static_cast<uint64_t>(b.significand - kLeadingBit);
+    double a = 0.0;
+    std::memcpy(&a, &bits, sizeof a);
+    return a;
+}
+
+// 2*pi in the units of a binade [2^k, 2^(k+1)), k >= 7, rounded to the
+// nearest whole unit (never half-way there): its significand shifted right.
+int64_t turnInUnits(int32_t exponent) {
+    constexpr int64_t kTurnSignificand = 0x1921FB54442D18;  // 2*pi = this * 2^-50
+    const int32_t shift = exponent - 1023 - 2;
+    return (kTurnSignificand + (int64_t{1} << (shift - 1))) >> shift;
+}
+
+// Repeated a - 2*pi while a is at least 128, to the last bit as single steps
+// leave it, in a few integer operations per binade: the accumulated angles of
+// a pie whose values overrun its total reach millions of radians, and single
+// steps would cost each slice time in proportion to its angle. Within a
+// binade a step whose exact result stays above the binade's start subtracts
+// 2*pi rounded to a whole number of units, so those steps are taken at once;
+// the step into the next binade down is taken on its own.
+double subtractTurnsDownTo128(double a) {
+    while (a >= kStepwiseBelow) {
+        Binade b = binadeOf(a);
+        const int64_t step = turnInUnits(b.exponent);
+        const int64_t inside = (b.significand - kLeadingBit - 1) / step;
+        if (inside > 0) {
+            b.significand -= inside * step;
+            a = fromBinade(b);
+        }
+        a -= kTwoPi;
+    }
+    return a;
+}
 
 }  // namespace
 
@@ -33,7 +92,10 @@ double normalizeAngle(double a) {
     // NaN and the infinities name no direction; the +x direction stands in.
     if (!std::isfinite(a)) return 0.0;
     if (std::fabs(a) >= kSteppingLimit) a = std::fmod(a, kTwoPi);
+    // Adding 2*pi to a negative angle rounds as subtracting it from its size.
+    if (a <= -kStepwiseBelow) a = -subtractTurnsDownTo128(-a);
     while (a < 0.0) a += kTwoPi;
+    if (a >= kStepwiseBelow) a = subtractTurnsDownTo128(a);
     // A tiny negative angle plus 2*pi rounds to 2*pi itself, which the
     // second loop brings to 0.
     while (a >= kTwoPi) a -= kTwoPi;
