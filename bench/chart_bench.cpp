@@ -74,7 +74,15 @@ void drawCharts(benchmark::State& state, ChartSpec spec) {
     if (!isClean(*host)) state.SkipWithError("the host is left with objects or misuse");
 }
 
-std::string labelName(bool labels) { return labels ? "labels" : "plain"; }
+std::string variantName(const ChartSpec& spec) {
+    if (spec.overrun) return "overrun";
+    return spec.labels ? "labels" : "plain";
+}
+
+std::string nameOf(const char* hostName, const ChartSpec& spec) {
+    return std::string(hostName) + "/" + bench::shapeName(spec.shape) + "/" + variantName(spec) +
+           "/" + std::to_string(spec.pies) + "x" + std::to_string(spec.slices);
+}
 
 template <typename Host>
 void registerCharts(const char* hostName) {
@@ -85,15 +93,20 @@ void registerCharts(const char* hostName) {
         for (const bool labels : {false, true}) {
             auto add = [&](int32_t pies, int32_t slices) {
                 const ChartSpec spec{shape, labels, pies, slices};
-                const std::string name = std::string(hostName) + "/" + bench::shapeName(shape) +
-                                         "/" + labelName(labels) + "/" + std::to_string(pies) +
-                                         "x" + std::to_string(slices);
-                benchmark::RegisterBenchmark(name.c_str(), drawCharts<Host>, spec)
+                benchmark::RegisterBenchmark(nameOf(hostName, spec).c_str(), drawCharts<Host>, spec)
                     ->Unit(benchmark::kMicrosecond);
             };
             for (const int32_t slices : onePie) add(1, slices);
             for (const int32_t pies : manyPies) add(pies, 20);
         }
+    }
+    // Angles of many turns: bringing them into one turn must not cost a
+    // slice more the farther round it lies.
+    for (const int32_t slices : onePie) {
+        ChartSpec spec{Shape::solid, false, 1, slices};
+        spec.overrun = true;
+        benchmark::RegisterBenchmark(nameOf(hostName, spec).c_str(), drawCharts<Host>, spec)
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 

@@ -80,6 +80,7 @@ refhost::ChartModel referenceModel(const ChartSpec& spec) {
         series.name = pieName(i);
         series.values = values;
         series.explosionAllowance = kExplosionAllowance;
+        if (spec.overrun) series.total = 0.0;
         model.series.push_back(series);
         for (int32_t k = 0; k < spec.slices; ++k) {
             if (sliceExplosion(k) != 0) model.explosions[{i, k}] = sliceExplosion(k);

@@ -20,6 +20,9 @@ struct ChartSpec {
     bool labels = false;
     int32_t pies = 1;
     int32_t slices = 10;
+    // A series total of 0: the divisor is then 1, so every slice spans its
+    // value in whole turns and the angles run to millions of radians.
+    bool overrun = false;
 };
 
 const char* shapeName(Shape shape);  // "flat", "3d", "doughnut", "3d-doughnut"

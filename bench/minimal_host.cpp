@@ -614,7 +614,7 @@ MinimalHost::State::State(const ChartSpec& chartSpec) : spec(chartSpec) {
     for (SeriesDesc& one : series) {
         one.values = values.data();
         one.order = order.data();
-        one.total = total;
+        one.total = spec.overrun ? 0.0 : total;
     }
     desc.seriesCount = spec.pies;
     desc.series = series.empty() ? nullptr : series.data();

@@ -2,11 +2,13 @@
 // (scripts/plugin-share): a first run warms the host's memory up, then
 // measuredChart draws the chart again and is the only function collected.
 //
-//   share_run <flat|3d|doughnut|3d-doughnut> <pies> <slices> <labels|plain> [refhost]
+//   share_run <flat|3d|doughnut|3d-doughnut> <pies> <slices> <labels|plain|overrun> [refhost]
 //
 // With "refhost" the chart is drawn on the reference host instead (same arc
 // step), for profiling that host. Prints the records of the measured run.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -63,16 +65,22 @@ int drawTwice(Host& host, CreatePiePlotFn create, Measured measured) {
 int main(int argc, char** argv) {
     bench::ChartSpec spec;
     const bool reference = argc == 6 && std::strcmp(argv[5], "refhost") == 0;
+    const char* variants[] = {"plain", "labels", "overrun"};
+    const auto variant = std::find_if(std::begin(variants), std::end(variants), [&](const char* v) {
+        return argc > 4 && std::strcmp(argv[4], v) == 0;
+    });
     if ((argc != 5 && !reference) || !parseShape(argv[1], &spec.shape) ||
-        (std::strcmp(argv[4], "labels") != 0 && std::strcmp(argv[4], "plain") != 0)) {
+        variant == std::end(variants)) {
         std::fprintf(stderr,
-                     "usage: %s <flat|3d|doughnut|3d-doughnut> <pies> <slices> <labels|plain> [refhost]\n",
+                     "usage: %s <flat|3d|doughnut|3d-doughnut> <pies> <slices> "
+                     "<labels|plain|overrun> [refhost]\n",
                      argv[0]);
         return 2;
     }
     spec.pies = std::atoi(argv[2]);
     spec.slices = std::atoi(argv[3]);
-    spec.labels = std::strcmp(argv[4], "labels") == 0;
+    spec.labels = std::strcmp(*variant, "labels") == 0;
+    spec.overrun = std::strcmp(*variant, "overrun") == 0;
     const refhost::PluginLibrary plugin;
     if (!plugin.loaded()) {
         std::fprintf(stderr, "%s\n", plugin.error().c_str());
