@@ -6,7 +6,9 @@
 //
 // Counters: slices and records per second, the time per slice (flat from
 // 10 to 100,000 slices when nothing is superlinear), records per slice and
-// the pending queue's peak, which must be one pie's records.
+// the pending queue's peak, which must be one pie's records. The run exits
+// with 1 when any chart failed, leaked or held more than one pie, so a short
+// run (--benchmark_filter='/1x10$' --benchmark_min_time=0.01) is a smoke test.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +23,14 @@ namespace {
 
 using bench::ChartSpec;
 using bench::Shape;
+
+// Set by any benchmark that stops with an error, so that a smoke run fails.
+bool anyChartFailed = false;
+
+void fail(benchmark::State& state, const std::string& why) {
+    anyChartFailed = true;
+    state.SkipWithError(why.c_str());
+}
 
 const refhost::PluginLibrary& plugin() {
     static const refhost::PluginLibrary library;
@@ -44,7 +54,7 @@ template <typename Host>
 void drawCharts(benchmark::State& state, ChartSpec spec) {
     const CreatePiePlotFn create = plugin().createPiePlot();
     if (create == nullptr) {
-        state.SkipWithError(("plug-in not loaded: " + plugin().error()).c_str());
+        fail(state, "plug-in not loaded: " + plugin().error());
         return;
     }
     const std::unique_ptr<Host> host = makeHost(spec, static_cast<Host*>(nullptr));
@@ -53,7 +63,7 @@ void drawCharts(benchmark::State& state, ChartSpec spec) {
     for (auto _ : state) {
         const bench::RunFigures run = bench::drawChart(*host, create, bounds);
         if (!run.ok) {
-            state.SkipWithError("a pull failed");
+            fail(state, "a pull failed");
             return;
         }
         records = run.records;
@@ -69,9 +79,9 @@ void drawCharts(benchmark::State& state, ChartSpec spec) {
     state.counters["peak"] = static_cast<double>(host->peakQueueLength());
     // Every pie is alike, so one pie's records are the total over the pies.
     if (host->peakQueueLength() * spec.pies != records) {
-        state.SkipWithError("the pending queue held more or less than one pie");
+        fail(state, "the pending queue held more or less than one pie");
     }
-    if (!isClean(*host)) state.SkipWithError("the host is left with objects or misuse");
+    if (!isClean(*host)) fail(state, "the host is left with objects or misuse");
 }
 
 std::string variantName(const ChartSpec& spec) {
@@ -119,5 +129,5 @@ int main(int argc, char** argv) {
     registerCharts<refhost::Host>("refhost");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return anyChartFailed ? 1 : 0;
 }
