@@ -5,9 +5,9 @@
 // walk, and the callbacks copy answers prepared when the host is made. It
 // answers one chart (bench/chart_spec.h) and holds one plot at a time.
 //
-// Apart from the sort (equal keys keep their order, which is the reference
-// host's choice too) it draws what the reference host draws with the same
-// arc step, record for record.
+// With the reference host's arc step set to the same 10 degrees, both hosts
+// draw the same stream, record for record (equal sort keys keep their order
+// on both).
 #ifndef DORNA_BENCH_MINIMAL_HOST_H
 #define DORNA_BENCH_MINIMAL_HOST_H
 
