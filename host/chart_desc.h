@@ -1,5 +1,6 @@
-/* The chart description the host fills and owns: chart, series and label
-   specification. Bytes named host* are the host's and are never read. */
+/* The chart description the host fills and owns: chart, series and the
+   description of a label piece. Bytes named host* are the host's and are
+   never read. */
 #ifndef DORNA_HOST_CHART_DESC_H
 #define DORNA_HOST_CHART_DESC_H
 

@@ -1,5 +1,5 @@
 // The pieces of a chart document that appear in several places: fills,
-// fonts, number formats and label specifications.
+// fonts, number formats and label pieces.
 #ifndef PIE_RENDER_DOCUMENT_PARTS_H
 #define PIE_RENDER_DOCUMENT_PARTS_H
 
