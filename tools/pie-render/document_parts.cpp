@@ -275,23 +275,22 @@ refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
     return style;
 }
 
-refhost::Font defaultLabelFont() {
+namespace {
+
+refhost::Font dejaVuSans(int32_t pixels, int32_t weight, uint8_t grey) {
     refhost::Font font;
     font.family = "DejaVu Sans";
-    font.height = 12 * kUnitsPerPixel;
-    font.weight = 400;
-    font.colour = {0x33, 0x33, 0x33, 255};
+    font.height = pixels * kUnitsPerPixel;
+    font.weight = weight;
+    font.colour = {grey, grey, grey, 255};
     return font;
 }
 
-refhost::Font defaultTitleFont() {
-    refhost::Font font;
-    font.family = "DejaVu Sans";
-    font.height = 15 * kUnitsPerPixel;
-    font.weight = 700;
-    font.colour = {0x22, 0x22, 0x22, 255};
-    return font;
-}
+}  // namespace
+
+refhost::Font defaultLabelFont() { return dejaVuSans(12, 400, 0x33); }
+
+refhost::Font defaultTitleFont() { return dejaVuSans(15, 700, 0x22); }
 
 refhost::Labels defaultLabels() {
     refhost::Labels labels;
