@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "plugin/numeric.h"
+#include "core/numeric.h"
 
 namespace dorna {
 

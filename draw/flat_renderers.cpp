@@ -4,8 +4,8 @@
 
 #include "draw/ellipse.h"
 #include "draw/shape_records.h"
-#include "plugin/numeric.h"
-#include "plugin/owned.h"
+#include "core/numeric.h"
+#include "core/owned.h"
 
 namespace dorna {
 

@@ -1,8 +1,8 @@
 #include "draw/label_placement.h"
 
 #include "draw/ellipse.h"
-#include "plugin/numeric.h"
-#include "plugin/owned.h"
+#include "core/numeric.h"
+#include "core/owned.h"
 
 namespace dorna {
 

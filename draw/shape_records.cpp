@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "draw/ellipse.h"
-#include "plugin/numeric.h"
-#include "plugin/services.h"
+#include "core/numeric.h"
+#include "core/services.h"
 
 namespace dorna {
 

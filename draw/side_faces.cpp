@@ -2,9 +2,9 @@
 
 #include "draw/ellipse.h"
 #include "draw/shape_records.h"
-#include "plugin/numeric.h"
-#include "plugin/owned.h"
-#include "plugin/services.h"
+#include "core/numeric.h"
+#include "core/owned.h"
+#include "core/services.h"
 
 namespace dorna {
 namespace {

@@ -3,8 +3,8 @@
 #include "draw/ellipse.h"
 #include "draw/flat_renderers.h"
 #include "draw/side_faces.h"
-#include "plugin/owned.h"
-#include "plugin/services.h"
+#include "core/owned.h"
+#include "core/services.h"
 
 namespace dorna {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "layout/layout_grid.h"
 #include "layout/layout_place.h"
-#include "plugin/numeric.h"
-#include "plugin/owned.h"
+#include "core/numeric.h"
+#include "core/owned.h"
 
 namespace dorna {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "plugin/numeric.h"
+#include "core/numeric.h"
 
 namespace dorna {
 

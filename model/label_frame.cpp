@@ -1,7 +1,7 @@
 #include "model/label_frame.h"
 
-#include "plugin/numeric.h"
-#include "plugin/owned.h"
+#include "core/numeric.h"
+#include "core/owned.h"
 
 namespace dorna {
 

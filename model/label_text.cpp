@@ -4,7 +4,7 @@
 
 #include "model/label_frame.h"
 #include "model/number_text.h"
-#include "plugin/owned.h"
+#include "core/owned.h"
 
 namespace dorna {
 

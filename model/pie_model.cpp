@@ -5,8 +5,8 @@
 #include "model/chart_checks.h"
 #include "model/label_frame.h"
 #include "model/slice_model.h"
-#include "plugin/numeric.h"
-#include "plugin/services.h"
+#include "core/numeric.h"
+#include "core/services.h"
 
 namespace dorna {
 

@@ -2,8 +2,8 @@
 
 #include "model/chart_checks.h"
 #include "model/label_text.h"
-#include "plugin/numeric.h"
-#include "plugin/services.h"
+#include "core/numeric.h"
+#include "core/services.h"
 
 namespace dorna {
 

@@ -7,7 +7,7 @@
 #include "draw/solid_renderers.h"
 #include "layout/layout_pies.h"
 #include "model/pie_info.h"
-#include "plugin/services.h"
+#include "core/services.h"
 
 namespace dorna {
 

@@ -2,10 +2,10 @@
 // A guard releases its object when it goes out of scope unless the object
 // was handed on (release()); guards declared later are released first, so a
 // function's failure table reads as its order of declarations.
-#ifndef DORNA_PLUGIN_OWNED_H
-#define DORNA_PLUGIN_OWNED_H
+#ifndef DORNA_CORE_OWNED_H
+#define DORNA_CORE_OWNED_H
 
-#include "plugin/services.h"
+#include "core/services.h"
 
 namespace dorna {
 

@@ -1,6 +1,6 @@
 // Calls into the host's render services, spelled as member calls.
-#ifndef DORNA_PLUGIN_SERVICES_H
-#define DORNA_PLUGIN_SERVICES_H
+#ifndef DORNA_CORE_SERVICES_H
+#define DORNA_CORE_SERVICES_H
 
 #include "host/chart_host.h"
 

@@ -1,7 +1,7 @@
 // Defined arithmetic for geometry that may come from hostile descriptions:
 // every double-to-int conversion and every int sum of coordinates goes here.
-#ifndef DORNA_PLUGIN_NUMERIC_H
-#define DORNA_PLUGIN_NUMERIC_H
+#ifndef DORNA_CORE_NUMERIC_H
+#define DORNA_CORE_NUMERIC_H
 
 #include <cstdint>
 
