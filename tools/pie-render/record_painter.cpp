@@ -33,22 +33,19 @@ void useLogicalSpace(cairo_t* cr, double surfaceHeight, double scale) {
 }
 
 void RecordPainter::paint(const DisplayRecord& record) {
-    if (!frame_.empty()) {
-        frame_.push_back(&record);
-        if (record.kind == REC_TEXT_END) drawFrame();
-        return;
-    }
+    if (frames_.take(record)) return;
     switch (record.kind) {
         case REC_FILL: fill_ = refhost::decodeFill(record.as.fill); break;
         case REC_PIE:
         case REC_POLYGON: paintShape(record); break;
-        case REC_TEXT_BEGIN: frame_.push_back(&record); break;
         default: break;  // REC_END, and pieces outside a frame, draw nothing
     }
 }
 
 void RecordPainter::finish() {
-    if (!frame_.empty()) drawFrame();
+    for (const std::vector<const DisplayRecord*>& frame : frames_.all())
+        text_.draw(cr_, text_.layOut(frame), frame.front()->as.frame);
+    frames_.clear();
 }
 
 // Fills the shape by the fill in force, then strokes its outline.
@@ -68,12 +65,6 @@ void RecordPainter::paintShape(const DisplayRecord& record) {
         cairo_stroke_preserve(cr_);
     }
     cairo_new_path(cr_);
-}
-
-void RecordPainter::drawFrame() {
-    const DisplayRecord& begin = *frame_.front();
-    text_.draw(cr_, text_.layOut(frame_), begin.as.frame);
-    frame_.clear();
 }
 
 }  // namespace pie_render

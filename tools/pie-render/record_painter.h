@@ -1,5 +1,6 @@
 // Draws the plug-in's display records on a cairo context: fills by kind,
-// wedges, polygons and text frames.
+// wedges, polygons and text frames. Shapes are drawn in stream order, text
+// frames after every shape, each in its box, so no later slice hides a label.
 #ifndef PIE_RENDER_RECORD_PAINTER_H
 #define PIE_RENDER_RECORD_PAINTER_H
 
@@ -9,6 +10,7 @@
 #include <cairo.h>
 
 #include "refhost/ref_host.h"
+#include "text_frames.h"
 #include "text_layout.h"
 
 namespace pie_render {
@@ -22,20 +24,20 @@ class RecordPainter {
 public:
     RecordPainter(cairo_t* cr, const TextEngine& text) : cr_(cr), text_(text) {}
 
-    // Records are drawn in stream order; a text frame is drawn when its
-    // REC_TEXT_END arrives, so its records must stay valid until then.
+    // Shapes are drawn as they arrive; text frames are kept, so every
+    // record handed in must stay valid until finish().
     void paint(const DisplayRecord& record);
-    // Draws a frame left open by the stream's end.
+    // Draws the text frames in stream order (one left open by the stream's
+    // end too), above every shape.
     void finish();
 
 private:
     void paintShape(const DisplayRecord& record);
-    void drawFrame();
 
     cairo_t* cr_;
     const TextEngine& text_;
     std::optional<refhost::Fill> fill_;
-    std::vector<const DisplayRecord*> frame_;
+    TextFrames frames_;
 };
 
 }  // namespace pie_render

@@ -11,6 +11,7 @@
 #include "record_painter.h"
 #include "record_tags.h"
 #include "shape_paint.h"
+#include "text_frames.h"
 
 namespace pie_render {
 
@@ -96,11 +97,7 @@ public:
     SvgBuilder& operator=(const SvgBuilder&) = delete;
 
     void add(const DisplayRecord& record) {
-        if (!frame_.empty()) {
-            frame_.push_back(&record);
-            if (record.kind == REC_TEXT_END) writeFrame();
-            return;
-        }
+        if (frames_.take(record)) return;
         switch (record.kind) {
             case REC_FILL:
                 enter(tagOf(record));
@@ -111,17 +108,19 @@ public:
                 enter(tagOf(record));
                 writeShape(record);
                 break;
-            case REC_TEXT_BEGIN:
-                enter(tagOf(record));
-                frame_.push_back(&record);
-                break;
             default: break;  // REC_END, and pieces outside a frame, draw nothing
         }
     }
 
+    // Closes the shapes' groups, then writes every frame, in stream order,
+    // in a layer of text above them all.
     void finish() {
-        if (!frame_.empty()) writeFrame();
         leavePie();
+        if (frames_.all().empty()) return;
+        body_ += "<g class=\"text\">\n";
+        for (const TextFrames::Frame& frame : frames_.all()) writeFrame(frame);
+        body_ += "</g>\n";
+        frames_.clear();
     }
 
     const std::string& body() const { return body_; }
@@ -150,10 +149,17 @@ private:
         }
     }
 
+    static std::string pieId(int32_t pie) { return "pie" + std::to_string(pie); }
+    static std::string sliceId(int32_t pie, int32_t slot) {
+        return pieId(pie) + "-slice" + std::to_string(slot);
+    }
+
     void openPie(const PieFacts& pie) {
         openPie_ = pie.index;
-        body_ += "<g class=\"pie\" id=\"pie" + std::to_string(pie.index) + "\" role=\"group\"" +
-                 attribute("aria-label", describePie(pie)) + ">\n";
+        // A pie's shapes normally come in one run; a second run gets no id.
+        const bool fresh = ids_.insert(pieId(pie.index)).second;
+        body_ += "<g class=\"pie\"" + (fresh ? attribute("id", pieId(pie.index)) : std::string()) +
+                 " role=\"group\"" + attribute("aria-label", describePie(pie)) + ">\n";
     }
 
     void leavePie() {
@@ -166,7 +172,7 @@ private:
     void openSlice(const PieFacts& pie, int32_t slot) {
         openSlot_ = slot;
         const std::string description = describeSlice(pie, pie.slices[static_cast<std::size_t>(slot)]);
-        const std::string id = "pie" + std::to_string(pie.index) + "-slice" + std::to_string(slot);
+        const std::string id = sliceId(pie.index, slot);
         // A slice's records normally come in one run; a second run gets no id.
         const bool fresh = ids_.insert(id).second;
         body_ += "<g class=\"slice\"" + (fresh ? attribute("id", id) : std::string()) +
@@ -247,13 +253,27 @@ private:
         return element + colourAttributes("fill", font.colour) + ">" + escaped(run.text) + "</tspan>";
     }
 
-    // The frame's lines as text, each where the cairo pictures draw it.
-    void writeFrame() {
-        const TextBeginFields& box = frame_.front()->as.frame;
-        const bool isTitle = tagOf(*frame_.front()).slice == kTitleTag;
-        const FrameLayout layout = text_.layOut(frame_);
+    // The id of the group a frame tagged so belongs to (its slice's, or its
+    // pie's for a title), when that group was written.
+    std::string ownerOf(const RecordTag& tag) const {
+        const PieFacts* pie = pieOf(tag.pie);
+        if (pie == nullptr) return "";
+        const int32_t slot = pie->slotOfTag(tag.slice);
+        const std::string id = slot >= 0 ? sliceId(pie->index, slot) : pieId(pie->index);
+        return ids_.count(id) ? id : "";
+    }
+
+    // The frame's lines as text, each where the cairo pictures draw it; the
+    // frame's group names the slice or pie it belongs to.
+    void writeFrame(const TextFrames::Frame& frame) {
+        const TextBeginFields& box = frame.front()->as.frame;
+        const RecordTag tag = tagOf(*frame.front());
+        const bool isTitle = tag.slice == kTitleTag;
+        const std::string owner = ownerOf(tag);
+        const FrameLayout layout = text_.layOut(frame);
         const std::vector<LinePlace> places = placeLines(layout, box);
-        body_ += std::string("<g class=\"") + (isTitle ? "title" : "label") + "\">\n";
+        body_ += std::string("<g class=\"") + (isTitle ? "title" : "label") + "\"" +
+                 (owner.empty() ? std::string() : attribute("data-for", owner)) + ">\n";
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const TextLine& line = layout.lines[i];
             if (line.runs.empty()) continue;
@@ -265,7 +285,6 @@ private:
             body_ += "</text>\n";
         }
         body_ += "</g>\n";
-        frame_.clear();
     }
 
     const std::vector<PieFacts>& pies_;
@@ -274,7 +293,7 @@ private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
     std::optional<refhost::Fill> fill_;
-    std::vector<const DisplayRecord*> frame_;
+    TextFrames frames_;
     std::string body_, defs_;
     int gradients_ = 0;
     int32_t openPie_ = kNoTag;

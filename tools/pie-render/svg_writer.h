@@ -1,7 +1,9 @@
 // The chart as an accessible SVG document, written from the record stream:
-// the same shapes and gradients as the cairo pictures, labels and titles as
-// real text, the chart's title and description at the top, and each slice's
-// records in a group that names its series, category, value and share.
+// the same shapes and gradients as the cairo pictures, the chart's title and
+// description at the top, each slice's shapes in a group that names its
+// series, category, value and share, and above every shape a layer of labels
+// and titles as real text, each frame's group naming (data-for) the slice's
+// or pie's group it belongs to.
 #ifndef PIE_RENDER_SVG_WRITER_H
 #define PIE_RENDER_SVG_WRITER_H
 

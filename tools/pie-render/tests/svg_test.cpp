@@ -1,6 +1,7 @@
 // The accessible SVG: a title and description for the chart, one group per
 // slice titled with its series, category, value and share and holding that
-// slice's shapes and labels, labels and titles as text.
+// slice's shapes, labels and titles as text above every shape, each naming
+// the group it belongs to.
 #include <gtest/gtest.h>
 
 #include <glib.h>
@@ -36,9 +37,10 @@ struct Element {
     }
     const Element* firstChild() const { return children.empty() ? nullptr : children.front().get(); }
     void collect(const std::string& elementName, std::vector<const Element*>& found) const {
-        if (name == elementName) found.push_back(this);
+        if (name == elementName || elementName.empty()) found.push_back(this);
         for (const auto& child : children) child->collect(elementName, found);
     }
+    // Every element of that name (of any name for ""), in document order.
     std::vector<const Element*> all(const std::string& elementName) const {
         std::vector<const Element*> found;
         collect(elementName, found);
@@ -208,7 +210,11 @@ TEST_P(GallerySvg, EveryShapeIsDrawnInsideItsSlicesGroupAndTextIsText) {
     const auto paths = drawn.svg->all("path");
     EXPECT_EQ(int(paths.size()), shapeRecords(drawn.dump));
     for (const Element* path : paths) EXPECT_NE(enclosing(path, isSliceGroup), nullptr);
-    // Labels stand in their slice's group, titles in their own.
+    // Text comes after every shape, so no shape hides it; a label names its
+    // slice's group, a title its pie's.
+    std::map<std::string, const Element*> groups;
+    for (const Element* group : drawn.svg->all("g"))
+        if (!group->attribute("id").empty()) groups[group->attribute("id")] = group;
     const auto texts = drawn.svg->all("text");
     EXPECT_FALSE(texts.empty());
     for (const Element* text : texts) {
@@ -216,8 +222,16 @@ TEST_P(GallerySvg, EveryShapeIsDrawnInsideItsSlicesGroupAndTextIsText) {
         ASSERT_NE(frame, nullptr);
         const std::string kind = frame->attribute("class");
         EXPECT_TRUE(kind == "label" || kind == "title") << kind;
-        EXPECT_EQ(enclosing(text, isSliceGroup) != nullptr, kind == "label") << text->allText();
+        EXPECT_EQ(enclosing(text, isSliceGroup), nullptr) << text->allText();
+        const auto owner = groups.find(frame->attribute("data-for"));
+        ASSERT_NE(owner, groups.end()) << text->allText();
+        EXPECT_EQ(owner->second->attribute("class"), kind == "label" ? "slice" : "pie") << text->allText();
         EXPECT_FALSE(text->allText().empty());
+    }
+    bool textSeen = false;
+    for (const Element* e : drawn.svg->all("")) {
+        if (e->name == "text") textSeen = true;
+        EXPECT_FALSE(textSeen && e->name == "path") << "a shape drawn after text";
     }
     // Every paint a shape names is defined.
     std::map<std::string, const Element*> ids;
@@ -240,9 +254,18 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Examples, GallerySvg, ::testing::ValuesIn(pie_render_test::galleryDocuments()),
                          testName);
 
-// The group of a slice holds its own labels: name outside, value and share
-// inside; the other slice's group holds the other slice's label.
-TEST(Svg, EachSlicesLabelsStandInItsGroup) {
+// The texts of the frames that name the group as theirs, in order.
+std::vector<const Element*> textsFor(const Element& svg, const Element& group) {
+    std::vector<const Element*> texts;
+    for (const Element* frame : svg.all("g"))
+        if (frame->attribute("data-for") == group.attribute("id"))
+            for (const Element* text : frame->all("text")) texts.push_back(text);
+    return texts;
+}
+
+// A slice's labels name its group: name outside, value and share inside;
+// the other slice's label names the other slice's group.
+TEST(Svg, EachSlicesLabelsNameItsGroup) {
     const Drawn labels = draw(std::string(PIE_RENDER_EXAMPLES) + "/11-labels-inside-outside.json");
     ASSERT_TRUE(labels.svg);
     const refhost::Series& series = labels.document.model.series[0];
@@ -251,7 +274,7 @@ TEST(Svg, EachSlicesLabelsStandInItsGroup) {
         if (!isSliceGroup(group)) continue;
         ++groups;
         std::vector<std::string> texts;
-        for (const Element* text : group->all("text")) texts.push_back(text->allText());
+        for (const Element* text : textsFor(*labels.svg, *group)) texts.push_back(text->allText());
         ASSERT_EQ(texts.size(), 3u) << group->attribute("aria-label");
         const std::size_t c = std::size_t(std::find(labels.document.model.categories.begin(),
                                                     labels.document.model.categories.end(), texts[0]) -
@@ -270,7 +293,7 @@ TEST(Svg, EachSlicesLabelsStandInItsGroup) {
         if (isSliceGroup(group) && group->attribute("aria-label").find(": Other (") != std::string::npos)
             otherGroup = group;
     ASSERT_NE(otherGroup, nullptr);
-    const auto texts = otherGroup->all("text");
+    const auto texts = textsFor(*other.svg, *otherGroup);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0]->allText(), "Other (4 kinds)");
 }
