@@ -61,6 +61,8 @@ void readPicture(const JsonCursor& root, Picture& picture) {
     if (const auto height = root.member("height"))
         picture.height = height->wholeNumber(kMinPictureSide, kMaxPictureSide);
     if (const auto margin = root.member("margin")) picture.margin = margin->wholeNumber(0, 1000);
+    if (const auto scale = root.member("scale")) picture.scale = scale->numberIn(kMinScale, kMaxScale);
+    if (const auto fonts = root.member("scaleFonts")) picture.scaleFonts = fonts->boolean();
     if (2 * picture.margin >= std::min(picture.width, picture.height))
         root.fail("the margin leaves no room for the chart in a " + std::to_string(picture.width) +
                   " x " + std::to_string(picture.height) + " picture");
@@ -132,14 +134,6 @@ std::vector<FillSpec> readPalette(const JsonCursor& root) {
         for (const char* colour : kDefaultPalette) palette.push_back(solid(colour));
     }
     return palette;
-}
-
-// The plug-in's grouping rule: the series' count when it lies strictly
-// between 0 and the category count, else the chart's under the same rule.
-int32_t groupingCount(int32_t seriesCount, int32_t chartCount, int32_t categoryCount) {
-    if (seriesCount > 0 && seriesCount < categoryCount) return seriesCount;
-    if (chartCount > 0 && chartCount < categoryCount) return chartCount;
-    return 0;
 }
 
 int32_t categoryIndex(const JsonCursor& at, const CategoryTable& categories) {
@@ -309,7 +303,7 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
     at.expectObject({"description", "width", "height", "margin", "background", "kind", "elevation",
                      "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
                      "categories", "palette", "outline", "otherFill", "labels", "titleFont",
-                     "series"});
+                     "series", "scale", "scaleFonts"});
     ChartDocument document;
     refhost::ChartModel& model = document.model;
     if (const auto description = at.member("description")) document.description = description->string();
@@ -368,6 +362,12 @@ ChartDocument loadChartDocument(const std::string& fileName) {
     } catch (const DocumentError& error) {
         throw DocumentError(fileName + ": " + error.what());
     }
+}
+
+int32_t groupingCount(int32_t seriesCount, int32_t chartCount, int32_t categoryCount) {
+    if (seriesCount > 0 && seriesCount < categoryCount) return seriesCount;
+    if (chartCount > 0 && chartCount < categoryCount) return chartCount;
+    return 0;
 }
 
 PlotRect plotBounds(const Picture& picture) {

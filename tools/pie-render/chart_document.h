@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "picture_extras.h"
 #include "refhost/ref_host.h"
 
 namespace pie_render {
@@ -21,7 +22,11 @@ struct Picture {
     int32_t width = 640;  // pixels (points in SVG and PDF)
     int32_t height = 480;
     int32_t margin = 16;  // empty border around the plot
+    double scale = 1;     // device pixels (points) per pixel of the picture
+    bool scaleFonts = true;  // fonts follow a size given on the command line
 };
+constexpr double kMinScale = 0.1;
+constexpr double kMaxScale = 10;
 constexpr int32_t kMinPictureSide = 16;
 constexpr int32_t kMaxPictureSide = 8192;
 
@@ -29,6 +34,7 @@ struct ChartDocument {
     Picture picture;
     std::string description;  // free text, not drawn; the SVG's description begins with it
     refhost::ChartModel model;
+    PictureExtras extras;  // drawn by pie-render around the plug-in's chart
 };
 
 // Throws DocumentError naming the JSON path of the first fault.
@@ -36,6 +42,10 @@ ChartDocument readChartDocument(const nlohmann::json& root);
 // Reads, parses and checks the file; the error message starts with the file
 // name as given ("chart.json: series[1].values[2]: expected a number...").
 ChartDocument loadChartDocument(const std::string& fileName);
+
+// The plug-in's grouping rule: the series' count when it lies strictly
+// between 0 and the category count, else the chart's under the same rule.
+int32_t groupingCount(int32_t seriesCount, int32_t chartCount, int32_t categoryCount);
 
 // The plot rectangle, in logical units, for a picture.
 PlotRect plotBounds(const Picture& picture);

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "chart_document.h"
@@ -8,11 +9,13 @@ namespace pie_render {
 
 const char* const kUsage =
     "usage: pie-render CHART.json -o OUT.png|OUT.svg|OUT.pdf [--width W --height H]\n"
-    "                  [--dump] [--plugin PATH]\n"
+    "                  [--scale S] [--dump] [--plugin PATH]\n"
     "       pie-render --check CHART.json [--width W --height H] [--json] [--plugin PATH]\n"
     "  -o, --output FILE  the picture; its extension chooses PNG, SVG or PDF\n"
     "  --width W          picture width in pixels (points for SVG and PDF)\n"
-    "  --height H         picture height; both default to the document's\n"
+    "  --height H         picture height; both default to the document's, and\n"
+    "                     fonts follow them by min(W / its width, H / its height)\n"
+    "  --scale S          draw S times as large (0.1 to 10), e.g. 2 for dense screens\n"
     "  --dump             print the plug-in's record stream, one line a record\n"
     "                     (with -o the picture is drawn too)\n"
     "  --check            draw nothing; report overlapping labels, labels and titles\n"
@@ -33,6 +36,16 @@ int readSide(const std::string& option, const std::string& text) {
     return static_cast<int>(value);
 }
 
+double readScale(const std::string& text) {
+    // from_chars reads the same in every locale.
+    double value = 0;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value);
+    if (error != std::errc() || end != last || !(value >= kMinScale && value <= kMaxScale))
+        throw UsageError("--scale expects a number from 0.1 to 10, not \"" + text + "\"");
+    return value;
+}
+
 }  // namespace
 
 Options parseCommandLine(const std::vector<std::string>& arguments) {
@@ -51,6 +64,8 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
             options.width = readSide(argument, value());
         } else if (argument == "--height") {
             options.height = readSide(argument, value());
+        } else if (argument == "--scale") {
+            options.scale = readScale(value());
         } else if (argument == "--dump") {
             options.dump = true;
         } else if (argument == "--check") {

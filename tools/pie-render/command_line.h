@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::string> output;
     std::optional<PictureFormat> format;  // from the output's extension
     std::optional<int> width, height;
+    std::optional<double> scale;  // device pixels per picture pixel
     bool dump = false;
     bool check = false;  // lay the chart out and report what is wrong; draw nothing
     bool json = false;   // the check's report as JSON

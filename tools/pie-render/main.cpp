@@ -9,9 +9,11 @@
 #include "chart_facts.h"
 #include "chart_session.h"
 #include "command_line.h"
+#include "document_fonts.h"
 #include "json_reader.h"
 #include "pango_measurer.h"
 #include "picture_file.h"
+#include "picture_size.h"
 #include "record_painter.h"
 #include "svg_writer.h"
 #include "text_layout.h"
@@ -33,7 +35,9 @@ void drawChart(cairo_t* cr, const pie_render::ChartDocument& document,
     cairo_set_source_rgba(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0,
                           background.a / 255.0);
     cairo_paint(cr);
-    pie_render::useLogicalSpace(cr, document.picture.height, 1.0 / pie_render::kUnitsPerPixel);
+    const pie_render::Picture& picture = document.picture;
+    pie_render::useLogicalSpace(cr, pie_render::deviceHeight(picture),
+                                picture.scale / pie_render::kUnitsPerPixel);
     pie_render::RecordPainter painter(cr, text);
     for (const DisplayRecord* record : session.records()) painter.paint(*record);
     painter.finish();
@@ -47,8 +51,9 @@ void writeOutput(const pie_render::Options& options, const pie_render::ChartDocu
                                      pie_render::writeSvg(document, pies, session.records(), text));
         return;
     }
-    pie_render::writePicture(*options.output, *options.format, document.picture.width,
-                             document.picture.height,
+    pie_render::writePicture(*options.output, *options.format,
+                             pie_render::deviceWidth(document.picture),
+                             pie_render::deviceHeight(document.picture),
                              [&](cairo_t* cr) { drawChart(cr, document, session, text); });
 }
 
@@ -70,8 +75,11 @@ int report(const pie_render::Options& options, const pie_render::ChartDocument& 
 
 int run(const pie_render::Options& options) {
     pie_render::ChartDocument document = pie_render::loadChartDocument(options.chart);
-    if (options.width) document.picture.width = *options.width;
-    if (options.height) document.picture.height = *options.height;
+    pie_render::resizePicture(document, options.width, options.height, options.scale);
+    if (std::max(pie_render::deviceWidth(document.picture),
+                 pie_render::deviceHeight(document.picture)) > pie_render::kMaxPictureSide)
+        throw pie_render::UsageError("at this scale the picture would exceed " +
+                                     std::to_string(pie_render::kMaxPictureSide) + " on a side");
     if (2 * document.picture.margin >= std::min(document.picture.width, document.picture.height))
         throw pie_render::UsageError("the picture is too small for the document's margin of " +
                                      std::to_string(document.picture.margin));
@@ -84,6 +92,8 @@ int run(const pie_render::Options& options) {
         return options.check ? kCheckFailed : kFailed;
     }
     pie_render::TextEngine text;
+    for (const std::string& warning : pie_render::missingFontWarnings(document, text))
+        std::cerr << "pie-render: warning: " << warning << "\n";
     pie_render::ChartSession session(document.model, plugin.createPiePlot(),
                                      std::make_unique<pie_render::PangoMeasurer>(text),
                                      pie_render::plotBounds(document.picture));

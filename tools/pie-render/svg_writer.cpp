@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "picture_size.h"
 #include "record_painter.h"
 #include "record_tags.h"
 #include "shape_paint.h"
@@ -330,8 +331,8 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
     // SVG and PDF pictures, in points.
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      std::to_string(picture.width) + "pt\" height=\"" +
-                      std::to_string(picture.height) + "pt\" viewBox=\"0 0 " + width + " " + height +
+                      std::to_string(deviceWidth(picture)) + "pt\" height=\"" +
+                      std::to_string(deviceHeight(picture)) + "pt\" viewBox=\"0 0 " + width + " " + height +
                       "\" role=\"img\" aria-labelledby=\"chart-title chart-desc\">\n";
     svg += "<title id=\"chart-title\">" + escaped(chartTitle(pies)) + "</title>\n";
     svg += "<desc id=\"chart-desc\">" + escaped(chartDescription(document.description, pies)) +

@@ -69,6 +69,9 @@ public:
     // up), in a cairo context whose user space is the logical one (y up).
     void draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFields& box) const;
 
+    // The context every layout is made in (its font map decides fallbacks).
+    PangoContext* context() const { return context_; }
+
 private:
     PangoFontMap* fontMap_;
     PangoContext* context_;

@@ -215,11 +215,17 @@ TEST(Check, TheSizeGivenIsTheSizeChecked) {
     const std::string document =
         pie_render_test::readFile(std::string(PIE_RENDER_EXAMPLES) + "/11-labels-inside-outside.json");
     EXPECT_EQ(check(document).exitStatus, 0);
-    const CheckRun small = check(document, {"--width", "120", "--height", "100"});
+    // Fonts kept at their size crowd the small picture...
+    json fixedFonts = json::parse(document);
+    fixedFonts["scaleFonts"] = false;
+    const CheckRun small = check(fixedFonts.dump(), {"--width", "120", "--height", "100"});
     EXPECT_EQ(small.exitStatus, 1);
     EXPECT_EQ(small.report["width"], 120);
     EXPECT_EQ(small.report["plot"]["right"], (120 - 16) * 10);
     EXPECT_FALSE(findingsOfKind(small, "label-overlap").empty());
+    // ...and shrink with it by default.
+    EXPECT_TRUE(findingsOfKind(check(document, {"--width", "120", "--height", "100"}), "label-overlap")
+                    .empty());
 }
 
 TEST(Check, ExitStatuses) {
