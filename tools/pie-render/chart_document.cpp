@@ -1,6 +1,10 @@
 #include "chart_document.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -162,6 +166,38 @@ std::vector<double> readValues(const JsonCursor& series, int32_t categoryCount) 
     return values;
 }
 
+double sumOf(const std::vector<double>& values) {
+    double sum = 0;
+    for (double value : values) sum += value;
+    return sum;
+}
+
+std::string numberText(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// The plug-in closes every pie with its last slice, so a total other than
+// the values' sum would draw that slice at the wrong angle (or make slices
+// vanish or overlap). With grouping the other slice takes the total less
+// the slices shown, so a total at or above the sum stays true: the other
+// slice then holds what no category lists too. Sums are compared to one
+// part in a billion, so rounding in the document's numbers does not count.
+void checkTotal(const JsonCursor& at, const refhost::Series& series, bool grouped) {
+    const double total = *series.total, sum = sumOf(series.values);
+    const double slack = 1e-9 * std::max(total, sum);
+    const std::string whose = "the values of series " +
+                              (series.name.empty() ? std::string("without a name") : "\"" + series.name + "\"");
+    if (grouped && total < sum - slack)
+        at.fail("the total " + numberText(total) + " is below the sum of " + whose + ", " +
+                numberText(sum) + ": the other slice would be drawn smaller than what it gathers");
+    if (!grouped && std::abs(total - sum) > slack)
+        at.fail("the total " + numberText(total) + " differs from the sum of " + whose + ", " +
+                numberText(sum) + ": the pie's last slice would be drawn at the wrong angle (leave "
+                "\"total\" out, or group the pie with \"otherAfter\" to show a remainder)");
+}
+
 std::vector<int32_t> readOrder(const JsonCursor& at, const CategoryTable& categories,
                                int32_t grouping) {
     const std::size_t count = at.size();
@@ -229,9 +265,11 @@ void readExplosions(const JsonCursor& at, const CategoryTable& categories, int32
     });
 }
 
-void readSeriesLabels(const JsonCursor& series, const CategoryTable& categories,
-                      const ChartSettings& chart, int32_t pie, bool hasOther,
-                      refhost::ChartModel& model) {
+// Reads the pie's labels into the model; returns the slices (category
+// index, -2 for the other slice) its sliceLabels name.
+std::set<int32_t> readSeriesLabels(const JsonCursor& series, const CategoryTable& categories,
+                                   const ChartSettings& chart, int32_t pie, bool hasOther,
+                                   refhost::ChartModel& model) {
     const auto pieLabels = series.member("labels");
     const auto sliceLabels = series.member("sliceLabels");
     if (pieLabels) checkLabels(*pieLabels);
@@ -242,7 +280,8 @@ void readSeriesLabels(const JsonCursor& series, const CategoryTable& categories,
     if (pieLabels)
         for (int32_t slice = -2; slice < static_cast<int32_t>(categories.names.size()); ++slice)
             if (slice != -1) model.sliceLabels[{pie, slice}] = readMergedLabels(levels, piePath);
-    if (!sliceLabels) return;
+    std::set<int32_t> named;
+    if (!sliceLabels) return named;
     // Keyed like the other per-slice settings, but the label callbacks name
     // the other slice -2, not its slot.
     readPerSlice(*sliceLabels, categories, hasOther ? 0 : -1,
@@ -250,9 +289,33 @@ void readSeriesLabels(const JsonCursor& series, const CategoryTable& categories,
                      checkLabels(entry);
                      std::vector<const nlohmann::json*> sliceLevels = levels;
                      sliceLevels.push_back(&entry.value());
+                     named.insert(isOther ? -2 : slot);
                      model.sliceLabels[{pie, isOther ? -2 : slot}] =
                          readMergedLabels(sliceLevels, entry.path());
                  });
+    return named;
+}
+
+// A slice of value 0 has no wedge to carry its labels: they would print over
+// its neighbours' labels. It is labelled only when its own sliceLabels ask.
+void hideZeroSliceLabels(const refhost::Series& series, const std::vector<int32_t>& order,
+                         int32_t grouping, int32_t pie, const std::set<int32_t>& named,
+                         refhost::ChartModel& model) {
+    auto hide = [&](int32_t slice) {
+        if (named.count(slice)) return;
+        const auto own = model.sliceLabels.find({pie, slice});
+        refhost::Labels labels = own != model.sliceLabels.end() ? own->second : model.labels;
+        for (refhost::Piece* piece : {&labels.name, &labels.value, &labels.percent}) piece->shown = false;
+        model.sliceLabels[{pie, slice}] = labels;
+    };
+    const std::size_t shown = grouping > 0 ? std::size_t(grouping) : order.size();
+    double shownSum = 0;
+    for (std::size_t k = 0; k < shown; ++k) {
+        const int32_t category = order[k];
+        shownSum += series.values[std::size_t(category)];
+        if (series.values[std::size_t(category)] == 0) hide(category);
+    }
+    if (grouping > 0 && series.total.value_or(sumOf(series.values)) - shownSum <= 0) hide(-2);
 }
 
 refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTable& categories,
@@ -274,10 +337,9 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
     if (const auto total = at.member("total")) {
         series.total = total->number();
         if (!(*series.total > 0)) total->fail("the total must be above 0");
-    } else {
-        double sum = 0;
-        for (double value : series.values) sum += value;
-        if (!(sum > 0)) at.fail("the values add up to 0: a pie needs something to share out");
+        checkTotal(*total, series, grouping > 0);
+    } else if (!(sumOf(series.values) > 0)) {
+        at.fail("the values add up to 0: a pie needs something to share out");
     }
     if (const auto title = at.member("title"))
         series.title = readRichText(*title, model.titleFont);
@@ -292,7 +354,8 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
         readExplosions(*explode, categories, pie, otherSlot, model);
     if (const auto room = at.member("explosionRoom"))
         series.explosionAllowance = room->wholeNumber(0, 100);
-    readSeriesLabels(at, categories, chart, pie, grouping > 0, model);
+    const std::set<int32_t> named = readSeriesLabels(at, categories, chart, pie, grouping > 0, model);
+    hideZeroSliceLabels(series, order, grouping, pie, named, model);
     return series;
 }
 
@@ -350,10 +413,16 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
 }
 
 ChartDocument loadChartDocument(const std::string& fileName) {
+    struct stat status {};
+    if (stat(fileName.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw DocumentError(fileName + ": is a directory, not a chart document");
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw DocumentError(fileName + ": cannot read: " + std::strerror(errno));
     std::ostringstream text;
+    errno = 0;
     text << in.rdbuf();
+    if (in.bad())
+        throw DocumentError(fileName + ": cannot read: " + std::strerror(errno ? errno : EIO));
     const std::string content = text.str();
     try {
         return readChartDocument(parseDocument(content));

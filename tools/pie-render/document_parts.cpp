@@ -102,7 +102,8 @@ void mergeInto(nlohmann::json& target, const nlohmann::json& patch) {
 }
 
 refhost::Piece readPiece(const JsonCursor& at, int32_t defaultPlacement,
-                         const refhost::Font& baseFont) {
+                         const refhost::Font& baseFont,
+                         const std::optional<refhost::NumberStyle>& defaultFormat) {
     at.expectObject({"show", "placement", "font", "format", "text"});
     refhost::Piece piece;
     piece.shown = true;
@@ -120,7 +121,10 @@ refhost::Piece readPiece(const JsonCursor& at, int32_t defaultPlacement,
     piece.font = baseFont;
     if (const auto font = at.member("font"))
         piece.font = font->isNull() ? std::nullopt : std::optional(readFont(*font, baseFont));
-    if (const auto format = at.member("format")) piece.hostFormat = readNumberStyle(*format);
+    // null asks for the plug-in's own writing of the number.
+    piece.hostFormat = defaultFormat;
+    if (const auto format = at.member("format"))
+        piece.hostFormat = format->isNull() ? std::nullopt : std::optional(readNumberStyle(*format));
     if (const auto text = at.member("text")) piece.richText = readRichText(*text, piece.font);
     return piece;
 }
@@ -138,7 +142,7 @@ refhost::Labels readLabels(const JsonCursor& at) {
             return inherited;
         }
         const nlohmann::json normal = normalizedPiece(member->value());
-        return readPiece(JsonCursor(normal, member->path()), placement, base);
+        return readPiece(JsonCursor(normal, member->path()), placement, base, otherwise.hostFormat);
     };
     refhost::Labels labels;
     labels.name = piece("name", LABEL_PLACEMENT_OUTSIDE, fallback.name);
@@ -290,6 +294,13 @@ refhost::Font dejaVuSans(int32_t pixels, int32_t weight, uint8_t grey) {
 
 refhost::Font defaultLabelFont() { return dejaVuSans(12, 400, 0x33); }
 
+refhost::NumberStyle defaultPercentFormat() {
+    refhost::NumberStyle style;
+    style.percent = true;
+    style.decimals = 1;
+    return style;
+}
+
 refhost::Font defaultTitleFont() { return dejaVuSans(15, 700, 0x22); }
 
 refhost::Labels defaultLabels() {
@@ -301,6 +312,7 @@ refhost::Labels defaultLabels() {
     labels.value.font = defaultLabelFont();
     labels.percent.placement = kInsidePlacement;
     labels.percent.font = defaultLabelFont();
+    labels.percent.hostFormat = defaultPercentFormat();
     return labels;
 }
 

@@ -38,6 +38,9 @@ refhost::NumberStyle readNumberStyle(const JsonCursor& at);
 refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font);
 
 refhost::Font defaultLabelFont();
+// A percent piece without a format reads "28.6%"; "format": null gives the
+// plug-in's own writing ("28.5714%").
+refhost::NumberStyle defaultPercentFormat();
 refhost::Font defaultTitleFont();
 
 // Labels are stated at up to three levels (chart, series, slice); a level

@@ -1,7 +1,10 @@
 #include "json_reader.h"
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <sstream>
+#include <vector>
 
 namespace pie_render {
 
@@ -28,6 +31,71 @@ std::string parserComplaint(const std::string& what) {
     return bracket == std::string::npos ? what : what.substr(bracket + 2);
 }
 
+// Where the string token starting at `open` (its opening quote) ends: one
+// past its closing quote. The text is known to be valid JSON.
+std::size_t endOfString(const std::string& text, std::size_t open) {
+    std::size_t i = open + 1;
+    while (text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+    return i + 1;
+}
+
+std::size_t skipSpace(const std::string& text, std::size_t i) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+    return i;
+}
+
+std::string placeOf(const std::string& text, std::size_t offset) {
+    const TextPosition at = positionOfByte(text, offset + 1);
+    return std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+// The parser keeps the last of duplicate keys; a document that says one
+// thing twice is refused instead, at the second key. One pass over text the
+// parser has accepted: a string followed by ':' is a key of the innermost
+// object, compared once unescaped.
+void refuseDuplicateKeys(const std::string& text) {
+    std::vector<std::map<std::string, std::size_t>> objects;  // keys seen, with their offsets
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '{') objects.emplace_back();
+        if (c == '}') objects.pop_back();
+        if (c != '"') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = endOfString(text, i);
+        const std::size_t next = skipSpace(text, end);
+        if (next < text.size() && text[next] == ':' && !objects.empty()) {
+            const std::string key = nlohmann::json::parse(text.begin() + std::ptrdiff_t(i),
+                                                          text.begin() + std::ptrdiff_t(end))
+                                        .get<std::string>();
+            const auto [earlier, fresh] = objects.back().emplace(key, i);
+            if (!fresh)
+                throw SyntaxError(placeOf(text, i) + ": duplicate key \"" + key +
+                                  "\" (first given at " + placeOf(text, earlier->second) + ")");
+        }
+        i = end;
+    }
+}
+
+// Characters no picture format can carry as text: control characters but the
+// line break, DEL, and the two code points XML excludes (U+FFFE, U+FFFF).
+// Returns the first one's code point and its place in characters, if any.
+std::optional<std::pair<unsigned, std::size_t>> firstForbiddenCharacter(const std::string& text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (isContinuationByte(byte)) continue;
+        ++characters;
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return std::pair(unsigned{byte}, characters);
+        // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+        if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+            return std::pair(0xFFFEu + (static_cast<unsigned char>(text[i + 2]) & 1u), characters);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TextPosition positionOfByte(const std::string& text, std::size_t byteCount) {
@@ -46,13 +114,16 @@ TextPosition positionOfByte(const std::string& text, std::size_t byteCount) {
 }
 
 nlohmann::json parseDocument(const std::string& text) {
+    nlohmann::json document;
     try {
-        return nlohmann::json::parse(text);
+        document = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& error) {
         const TextPosition at = positionOfByte(text, error.byte);
         throw SyntaxError(std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
                             parserComplaint(error.what()));
     }
+    refuseDuplicateKeys(text);
+    return document;
 }
 
 std::string describeJsonType(const nlohmann::json& value) {
@@ -135,7 +206,14 @@ int32_t JsonCursor::wholeNumber(int64_t min, int64_t max) const {
 
 std::string JsonCursor::string() const {
     if (!value_->is_string()) fail("expected a string, found " + describeJsonType(*value_));
-    return value_->get<std::string>();
+    std::string text = value_->get<std::string>();
+    if (const auto forbidden = firstForbiddenCharacter(text)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", forbidden->first);
+        fail(std::string("control character ") + code + " at character " +
+             std::to_string(forbidden->second) + " (text may hold line breaks, \"\\n\", but no other control characters)");
+    }
+    return text;
 }
 
 bool JsonCursor::boolean() const {

@@ -2,6 +2,9 @@
 // exit status 2, and no picture, not even a half-written one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "test_support.h"
@@ -33,6 +36,22 @@ const BadDocument kBadDocuments[] = {
     {"order counts that disagree",
      R"({"categories": ["A", "B", "C"], "series": [{"values": [1, 2, 3], "order": [2, 1]}]})",
      ": series[0].order: 2 entries for 3 categories"},
+    {"duplicate key", "{\"kind\": \"flat\",\n \"kind\": \"3d\", \"categories\": [\"A\"], \"series\": [{\"values\": [1]}]}",
+     ":2:2: duplicate key \"kind\" (first given at 1:2)"},
+    {"duplicate key with an escape",
+     R"({"categories": ["A"], "series": [{"values": [1], "name": "a", "n\u0061me": "b"}]})",
+     ":1:63: duplicate key \"name\" (first given at 1:50)"},
+    {"total above the sum",
+     R"({"categories": ["A", "B", "C", "D"], "series": [{"name": "2014", "values": [24, 14, 28, 34], "total": 110}]})",
+     ": series[0].total: the total 110 differs from the sum of the values of series \"2014\", 100: "},
+    {"total far below the sum",
+     R"({"categories": ["A", "B", "C"], "series": [{"values": [1e15, 1e15, 1e15], "total": 1}]})",
+     ": series[0].total: the total 1 differs from the sum of the values of series without a name, 3e+15: "},
+    {"grouped total below the sum",
+     R"({"otherAfter": 1, "categories": ["A", "B", "C"], "series": [{"name": "N", "values": [5, 3, 2], "total": 9}]})",
+     ": series[0].total: the total 9 is below the sum of the values of series \"N\", 10: "},
+    {"control character", R"({"categories": ["A", "Ctrl\u0001char"], "series": [{"values": [1, 2]}]})",
+     ": categories[1]: control character U+0001 at character 5 "},
 };
 
 class BadDocuments : public ::testing::TestWithParam<BadDocument> {};
@@ -69,6 +88,20 @@ TEST(BadRuns, AMissingDocumentIsRefused) {
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.err.rfind(folder.file("absent.json") + ": cannot read: ", 0), 0u) << result.err;
     EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(BadRuns, ADirectoryOrAnUnreadableFileIsSaidToBeSo) {
+    ScratchFolder folder;
+    const auto directory = runTool({folder.path(), "-o", folder.file("out.png")});
+    EXPECT_EQ(directory.exitStatus, 2);
+    EXPECT_EQ(directory.err, folder.path() + ": is a directory, not a chart document\n");
+    if (geteuid() == 0) return;  // root reads any file
+    const std::string locked = folder.file("locked.json");
+    pie_render_test::writeFile(locked, R"({"categories": ["A"], "series": [{"values": [1]}]})");
+    chmod(locked.c_str(), 0);
+    const auto unreadable = runTool({locked, "-o", folder.file("out.png")});
+    EXPECT_EQ(unreadable.exitStatus, 2);
+    EXPECT_EQ(unreadable.err, locked + ": cannot read: Permission denied\n");
 }
 
 TEST(BadRuns, UnusableCommandLinesAreRefused) {

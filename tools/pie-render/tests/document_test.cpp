@@ -92,7 +92,7 @@ TEST(ChartDocument, SeriesCarryOrderByNameTotalGroupingAndTitle) {
     const ChartDocument document = read(R"({
         "categories": ["A", "B", "C", "D"],
         "series": [{"name": "North", "values": [4, 3, 2, 1], "order": ["B", 0, "D", "C"],
-                    "total": 12.5, "otherAfter": 0, "title": "North, 2024"},
+                    "total": 12.5, "otherAfter": 3, "title": "North, 2024"},
                    {"name": "South", "values": [1, 1, 1, 1], "otherAfter": 2},
                    {"name": "East", "values": [1, 1, 1, 1],
                     "title": ["East ", {"text": "2024", "font": {"weight": "normal"}}]}]})");
@@ -100,7 +100,8 @@ TEST(ChartDocument, SeriesCarryOrderByNameTotalGroupingAndTitle) {
     EXPECT_EQ(north.name, "North");
     EXPECT_EQ(north.values, (std::vector<double>{4, 3, 2, 1}));
     EXPECT_EQ(*north.order, (std::vector<int32_t>{1, 0, 3, 2}));
-    EXPECT_DOUBLE_EQ(*north.total, 12.5);
+    EXPECT_DOUBLE_EQ(*north.total, 12.5);  // grouped: the other slice holds the rest
+    EXPECT_EQ(north.otherAfter, 3);
     ASSERT_TRUE(north.title.has_value());
     ASSERT_EQ(north.title->size(), 1u);
     EXPECT_EQ((*north.title)[0].text, "North, 2024");
@@ -213,6 +214,45 @@ TEST(ChartDocument, LabelsMergeFromChartToSeriesToSlice) {
     EXPECT_EQ((*b.name.richText)[0].text, "Bee");
     EXPECT_FALSE(b.percent.shown);
     EXPECT_EQ(b.value.placement, LABEL_PLACEMENT_OUTSIDE);
+}
+
+// A percent piece without a format reads with one decimal; null asks for
+// the plug-in's own writing. Other pieces keep the plug-in's by default.
+TEST(ChartDocument, PercentPiecesDefaultToOneDecimal) {
+    const ChartDocument document = read(R"({
+        "labels": {"percent": true},
+        "categories": ["A", "B"],
+        "series": [{"values": [1, 2]}, {"values": [1, 2], "labels": {"percent": {"format": null}}}]})");
+    const refhost::ChartModel& model = document.model;
+    ASSERT_TRUE(model.labels.percent.hostFormat.has_value());
+    EXPECT_TRUE(model.labels.percent.hostFormat->percent);
+    EXPECT_EQ(model.labels.percent.hostFormat->decimals, 1);
+    EXPECT_EQ(refhost::formatWithStyle(*model.labels.percent.hostFormat, 2.0 / 7), "28.6%");
+    EXPECT_FALSE(model.labels.value.hostFormat.has_value());
+    EXPECT_FALSE(model.sliceLabels.at({1, 0}).percent.hostFormat.has_value());
+    EXPECT_TRUE(read(kMinimal).model.labels.percent.hostFormat.has_value());
+}
+
+// A slice of value 0 gets no label pieces, the other slice too when it
+// gathers nothing, unless its own sliceLabels ask for them.
+TEST(ChartDocument, SlicesOfValueZeroAreNotLabelledUnlessAsked) {
+    const ChartDocument document = read(R"({
+        "labels": {"percent": true},
+        "categories": ["A", "B", "C", "D"],
+        "series": [{"values": [3, 0, 0, 2], "sliceLabels": {"C": {"value": true}}},
+                   {"values": [3, 1, 0, 0], "otherAfter": 2}]})");
+    const refhost::ChartModel& model = document.model;
+    auto shown = [&](int32_t pie, int32_t slice) {
+        const auto own = model.sliceLabels.find({pie, slice});
+        const refhost::Labels& labels = own != model.sliceLabels.end() ? own->second : model.labels;
+        return std::vector<bool>{labels.name.shown, labels.value.shown, labels.percent.shown};
+    };
+    const std::vector<bool> none{false, false, false};
+    EXPECT_EQ(shown(0, 0), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(shown(0, 1), none);
+    EXPECT_EQ(shown(0, 2), (std::vector<bool>{true, true, true}));  // asked for
+    EXPECT_EQ(shown(1, 1), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(shown(1, -2), none);  // the other slice gathers only zeros
 }
 
 TEST(ChartDocument, FaultsNameTheirPath) {
