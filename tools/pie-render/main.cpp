@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "chart_check.h"
 #include "chart_document.h"
@@ -54,7 +55,8 @@ void writeOutput(const pie_render::Options& options, const pie_render::ChartDocu
     pie_render::writePicture(*options.output, *options.format,
                              pie_render::deviceWidth(document.picture),
                              pie_render::deviceHeight(document.picture),
-                             [&](cairo_t* cr) { drawChart(cr, document, session, text); });
+                             [&](cairo_t* cr) { drawChart(cr, document, session, text); },
+                             int(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 int report(const pie_render::Options& options, const pie_render::ChartDocument& document,

@@ -9,11 +9,16 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "png_encoder.h"
+#include "signal_cleanup.h"
+
 namespace pie_render {
+
+const char* const kStandardStream = "-";
 
 namespace {
 
@@ -27,95 +32,168 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// An empty, uniquely named file beside the target: the rename that
-// publishes it then stays within one file system.
-std::string makeTemporaryBeside(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = directory + "." + name + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0)
-        throw PictureError("cannot create a file beside " + path + ": " + std::strerror(errno));
-    // mkstemp makes the file private; a picture gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    return buffer.data();
+std::string failure(const std::string& path, int error) {
+    const std::string name = path == kStandardStream ? "standard output" : path;
+    return "cannot write " + name + ": " + std::strerror(error != 0 ? error : EIO);
 }
 
-cairo_surface_t* createSurface(PictureFormat format, const std::string& file, int width, int height) {
+// Where the bytes go: a uniquely named, hidden file beside the target (the
+// rename that publishes it then stays within one file system), or standard
+// output. Until published, the temporary is removed on failure and on the
+// signals that end the process.
+class Destination {
+public:
+    explicit Destination(const std::string& path) : path_(path) {
+        if (path == kStandardStream) {
+            file_ = stdout;
+            return;
+        }
+        const std::size_t slash = path.find_last_of('/');
+        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+        const std::string pattern =
+            path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        removeTemporariesOnSignals();
+        const FatalSignalsHeld held;
+        const int fd = mkstemp(buffer.data());
+        if (fd < 0) throw PictureError(failure(path, errno));
+        temporary_ = buffer.data();
+        registered_ = std::make_unique<RegisteredTemporary>(temporary_);
+        // mkstemp makes the file private; a picture gets the usual permissions.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        file_ = fdopen(fd, "wb");
+        if (file_ == nullptr) {
+            const int error = errno;
+            close(fd);
+            discard();
+            throw PictureError(failure(path, error));
+        }
+    }
+    ~Destination() {
+        if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+        discard();
+    }
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+
+    std::FILE* file() const { return file_; }
+    [[noreturn]] void fail(int error) const { throw PictureError(failure(path_, error)); }
+
+    // Every byte flushed and closed, then the temporary renamed into place.
+    void publish() {
+        if (file_ == stdout) {
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(errno);
+            return;
+        }
+        const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+        int error = errno;
+        const bool closed = std::fclose(file_) == 0;
+        if (flushed && !closed) error = errno;
+        file_ = nullptr;
+        if (!flushed || !closed) fail(error);
+        const FatalSignalsHeld held;
+        if (std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
+        temporary_.clear();
+        registered_.reset();
+    }
+
+private:
+    void discard() {
+        if (temporary_.empty()) return;
+        const FatalSignalsHeld held;
+        std::remove(temporary_.c_str());
+        temporary_.clear();
+        registered_.reset();
+    }
+
+    std::string path_;
+    std::string temporary_;  // empty once published or removed
+    std::unique_ptr<RegisteredTemporary> registered_;
+    std::FILE* file_ = nullptr;
+};
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_surface_t* createSurface(PictureFormat format, std::FILE* file, int width, int height) {
     switch (format) {
         case PictureFormat::png: return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        case PictureFormat::svg: return cairo_svg_surface_create(file.c_str(), width, height);
-        case PictureFormat::pdf: return cairo_pdf_surface_create(file.c_str(), width, height);
+        case PictureFormat::svg:
+            return cairo_svg_surface_create_for_stream(writeToFile, file, width, height);
+        case PictureFormat::pdf:
+            return cairo_pdf_surface_create_for_stream(writeToFile, file, width, height);
     }
     return nullptr;
 }
 
-void drawAndWrite(PictureFormat format, const std::string& file, int width, int height,
-                  const std::function<void(cairo_t*)>& draw) {
-    cairo_surface_t* surface = createSurface(format, file, width, height);
-    cairo_t* cr = cairo_create(surface);
-    draw(cr);
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    if (status == CAIRO_STATUS_SUCCESS && format == PictureFormat::png)
-        status = cairo_surface_write_to_png(surface, file.c_str());
-    cairo_surface_finish(surface);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
+void drawAndWrite(PictureFormat format, const Destination& destination, int width, int height,
+                  const std::function<void(cairo_t*)>& draw, int threads) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        createSurface(format, destination.file(), width, height), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+    draw(cr.get());
+    cairo_status_t status = cairo_status(cr.get());
+    cr.reset();
+    if (status == CAIRO_STATUS_SUCCESS && format == PictureFormat::png) {
+        errno = 0;
+        if (!encodePng(surface.get(), destination.file(), threads)) destination.fail(errno);
+    }
+    cairo_surface_finish(surface.get());
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+    if (status == CAIRO_STATUS_WRITE_ERROR) destination.fail(errno);
     if (status != CAIRO_STATUS_SUCCESS)
         throw PictureError(std::string("cannot draw the picture: ") + cairo_status_to_string(status));
-}
-
-// Writes the temporary with `write`, then renames it into place.
-void publish(const std::string& path, const std::function<void(const std::string&)>& write) {
-    const std::string temporary = makeTemporaryBeside(path);
-    try {
-        write(temporary);
-    } catch (...) {
-        std::remove(temporary.c_str());
-        throw;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        throw PictureError("cannot write " + path + ": " + reason);
-    }
-}
-
-void writeText(const std::string& file, const std::string& text) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr) throw PictureError("cannot write " + file + ": " + std::strerror(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed) throw PictureError("cannot write " + file + ": " + std::strerror(errno));
 }
 
 }  // namespace
 
 std::optional<PictureFormat> formatForPath(const std::string& path) {
     const std::string lower = lowerCase(path);
-    if (endsWith(lower, ".png")) return PictureFormat::png;
-    if (endsWith(lower, ".svg")) return PictureFormat::svg;
-    if (endsWith(lower, ".pdf")) return PictureFormat::pdf;
+    for (PictureFormat format : {PictureFormat::png, PictureFormat::svg, PictureFormat::pdf})
+        if (endsWith(lower, std::string(".") + extensionOf(format))) return format;
     return std::nullopt;
 }
 
+std::optional<PictureFormat> formatNamed(const std::string& name) {
+    return formatForPath("." + name);
+}
+
+const char* extensionOf(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::png: return "png";
+        case PictureFormat::svg: return "svg";
+        case PictureFormat::pdf: return "pdf";
+    }
+    return "";
+}
+
+std::string pictureSizeProblem(PictureFormat format, int width, int height) {
+    if (format != PictureFormat::png || int64_t{width} * height <= kMaxPngPixels) return {};
+    return "a " + std::to_string(width) + " x " + std::to_string(height) +
+           " PNG would need more than the " + std::to_string(kMaxPngPixels) +
+           " pixels (16384 x 16384) a picture may have";
+}
+
 void writePicture(const std::string& path, PictureFormat format, int width, int height,
-                  const std::function<void(cairo_t*)>& draw) {
-    publish(path, [&](const std::string& temporary) {
-        drawAndWrite(format, temporary, width, height, draw);
-    });
+                  const std::function<void(cairo_t*)>& draw, int threads) {
+    const std::string problem = pictureSizeProblem(format, width, height);
+    if (!problem.empty()) throw PictureError(problem);
+    Destination destination(path);
+    drawAndWrite(format, destination, width, height, draw, threads);
+    destination.publish();
 }
 
 void writePictureText(const std::string& path, const std::string& text) {
-    publish(path, [&](const std::string& temporary) { writeText(temporary, text); });
+    Destination destination(path);
+    if (std::fwrite(text.data(), 1, text.size(), destination.file()) != text.size())
+        destination.fail(errno);
+    destination.publish();
 }
 
 }  // namespace pie_render

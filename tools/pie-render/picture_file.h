@@ -1,8 +1,10 @@
-// Pictures written as PNG, SVG or PDF from one drawing routine, through a
-// temporary file beside the target that is renamed into place when complete.
+// Pictures written as PNG, SVG or PDF from one drawing routine, to standard
+// output ("-") or through a temporary file beside the target that is renamed
+// into place when complete.
 #ifndef PIE_RENDER_PICTURE_FILE_H
 #define PIE_RENDER_PICTURE_FILE_H
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -16,6 +18,18 @@ enum class PictureFormat { png, svg, pdf };
 
 // From the file name's extension, in any case; nothing for other names.
 std::optional<PictureFormat> formatForPath(const std::string& path);
+// From "png", "svg" or "pdf"; nothing for other names.
+std::optional<PictureFormat> formatNamed(const std::string& name);
+const char* extensionOf(PictureFormat format);  // "png", "svg", "pdf"
+
+// The output name that means standard output.
+extern const char* const kStandardStream;
+
+// A PNG's pixel buffer is at most 16384 x 16384 pixels (1 GiB): a larger
+// picture is refused before anything is drawn.
+constexpr int64_t kMaxPngPixels = int64_t{16384} * 16384;
+// Why a picture of this size cannot be made in this format; empty when it can.
+std::string pictureSizeProblem(PictureFormat format, int width, int height);
 
 class PictureError : public std::runtime_error {
 public:
@@ -23,10 +37,11 @@ public:
 };
 
 // `draw` gets a context on a surface of width x height device units (pixels
-// for PNG, points for SVG and PDF). Throws PictureError; on failure no file
-// is left at `path` or beside it.
+// for PNG, points for SVG and PDF). Throws PictureError naming `path`; on
+// failure, or when a fatal signal ends the process, no file is left at
+// `path` or beside it. A PNG is encoded on up to `threads` threads.
 void writePicture(const std::string& path, PictureFormat format, int width, int height,
-                  const std::function<void(cairo_t*)>& draw);
+                  const std::function<void(cairo_t*)>& draw, int threads = 1);
 
 // A picture already written out as text (the SVG), published the same way.
 void writePictureText(const std::string& path, const std::string& text);

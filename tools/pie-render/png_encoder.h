@@ -1,0 +1,23 @@
+// PNG written straight from a cairo image surface, with settings chosen for
+// charts (large flat areas, anti-aliased edges) and the image data deflated
+// in horizontal bands on several threads.
+#ifndef PIE_RENDER_PNG_ENCODER_H
+#define PIE_RENDER_PNG_ENCODER_H
+
+#include <cstdio>
+
+#include <cairo.h>
+
+namespace pie_render {
+
+// Writes an ARGB32 image surface to `out` as 8-bit RGB when every pixel is
+// opaque, else as RGBA (not premultiplied): the colour types cairo's own
+// writer picks, so the decoded pixels are the same. Up to `threads` threads
+// deflate bands of rows at once (a batch, already one thread per core, asks
+// for 1). False when the surface cannot be encoded or a write fails (errno
+// then says why).
+bool encodePng(cairo_surface_t* surface, std::FILE* out, int threads);
+
+}  // namespace pie_render
+
+#endif
