@@ -6,6 +6,7 @@
 #include "draw/label_placement.h"
 #include "core/numeric.h"
 #include "core/owned.h"
+#include "core/slot_order.h"
 
 namespace dorna {
 
@@ -26,18 +27,6 @@ struct SliceAngles {
 
 double midAngle(const SliceAngles& angles, int32_t slot) {
     return (angles.end[slot] + angles.start[slot]) * 0.5;
-}
-
-// The first entries of order must name each slot once: the arrays are
-// indexed by them. drawOrder serves as the scratch of seen slots.
-bool orderNamesEverySlot(const int32_t* order, int32_t count, int32_t* seen) {
-    for (int32_t i = 0; i < count; ++i) seen[i] = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t slot = order[k];
-        if (slot < 0 || slot >= count || seen[slot] != 0) return false;
-        seen[slot] = 1;
-    }
-    return true;
 }
 
 // Each slice starts where the one before it ends; the last one ends a full
@@ -68,18 +57,38 @@ double sortKey(double start, double end, double mid) {
     return onCircle.y;
 }
 
-void sortBackToFront(PiePlot* plot, int32_t count, const SliceAngles& angles) {
+// The series order indexes every array of the pass; drawOrder, not yet
+// filled, holds the marks.
+bool seriesOrderUsable(const int32_t* order, int32_t count, const SliceAngles& angles) {
+    int32_t* marks = angles.drawOrder;
+    for (int32_t i = 0; i < count; ++i) marks[i] = 0;
+    return namesEachSlotOnce(order, count, [marks](int32_t slot) -> int32_t& { return marks[slot]; });
+}
+
+// The host's sort must hand back a rearrangement of the slots: an index
+// outside the pie, or one slot twice, is refused before anything is drawn.
+// The keys have served the sort, so their array holds the marks.
+bool sortedOrderUsable(int32_t count, const SliceAngles& angles) {
+    double* marks = angles.keys;
+    for (int32_t i = 0; i < count; ++i) marks[i] = 0.0;
+    return namesEachSlotOnce(angles.drawOrder, count,
+                             [marks](int32_t slot) -> double& { return marks[slot]; });
+}
+
+bool sortBackToFront(PiePlot* plot, int32_t count, const SliceAngles& angles) {
     for (int32_t slot = 0; slot < count; ++slot) {
         angles.keys[slot] =
             sortKey(angles.start[slot], angles.end[slot], midAngle(angles, slot));
         angles.drawOrder[slot] = slot;
     }
     plot->host->sortByKey(plot->sortContext, angles.keys, angles.drawOrder, count);
+    return sortedOrderUsable(count, angles);
 }
 
-// A pie that the layout left no room for (radii of 0 or less) gets no shapes;
-// its labels and title are still placed.
-bool hasRoom(const PieInfo* pie) { return pie->rx > 0 && pie->ry > 0; }
+// A pie that the layout left no width for gets no shapes; its labels and
+// title are still placed. One with width but no height (a solid pie seen
+// edge-on) is drawn: its side shows.
+bool hasRoom(const PieInfo* pie) { return pie->rx > 0; }
 
 // The slice's centre, moved along its mid angle by its explosion.
 PlotPoint sliceCentre(const PieInfo* pie, int32_t explosion, double mid) {
@@ -135,7 +144,6 @@ int32_t drawSlices(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_t co
                    const SliceAngles& angles) {
     for (int32_t i = count - 1; i >= 0; --i) {
         const int32_t slot = angles.drawOrder[i];
-        if (slot < 0 || slot >= count) return 0;
         if (!drawSlice(plot, chart, pieIndex, slot, angles)) return 0;
     }
     return 1;
@@ -170,9 +178,9 @@ int32_t drawPie(PiePlot* plot, ChartDesc* chart, int32_t pieIndex) {
                              static_cast<int32_t*>(drawOrder.get())};
 
     const SeriesDesc* series = &chart->series[pieIndex];
-    if (!orderNamesEverySlot(series->order, count, angles.drawOrder)) return 0;
+    if (!seriesOrderUsable(series->order, count, angles)) return 0;
     accumulateAngles(chart, series, count, angles);
-    sortBackToFront(plot, count, angles);
+    if (!sortBackToFront(plot, count, angles)) return 0;
     if (!drawSlices(plot, chart, pieIndex, count, angles)) return 0;
     return placePieTitle(plot, pie);
 }

@@ -14,11 +14,6 @@ bool chartCountsUsable(const ChartDesc* chart);
 // The series has the values and order arrays its slices read.
 bool seriesArraysUsable(const SeriesDesc* series, int32_t sliceCount);
 
-// The first sliceCount entries of order name every slot of [0, sliceCount)
-// once. slices is the pie's freshly zero-filled array, used as scratch for
-// the marks; it is zero-filled again when the check returns.
-bool orderFitsSlices(const int32_t* order, int32_t sliceCount, SliceInfo* slices);
-
 }  // namespace dorna
 
 #endif

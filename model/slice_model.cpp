@@ -4,6 +4,7 @@
 #include "model/label_text.h"
 #include "core/numeric.h"
 #include "core/services.h"
+#include "core/slot_order.h"
 
 namespace dorna {
 
@@ -62,7 +63,10 @@ int32_t buildSlices(PiePlot* plot, PieInfo* pie, int32_t pieIndex) {
                                             sizeof(SliceInfo));
     if (block == nullptr) return 0;
     pie->slices = static_cast<SliceInfo*>(block);
-    if (!orderFitsSlices(series->order, pie->sliceCount, pie->slices)) return 0;
+    // categoryId is free until the slices are filled, and allocArray left it 0.
+    SliceInfo* slices = pie->slices;
+    const auto markOf = [slices](int32_t slot) -> int32_t& { return slices[slot].categoryId; };
+    if (!namesEachSlotOnce(series->order, pie->sliceCount, markOf)) return 0;
 
     const int32_t shownCount = pie->hasOther ? grouped : pie->sliceCount;
     fillShownSlices(series, shownCount, pie->slices);

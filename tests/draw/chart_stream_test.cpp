@@ -365,6 +365,65 @@ TEST_F(ChartStream, OrderChangedAfterCreationFailsThePieInsteadOfIndexingOutside
     EXPECT_TRUE(chart.disposeClean());
 }
 
+// A host sort that sorts, then spoils its answer as the case says.
+int32_t spoiledEntry = 0;
+int32_t spoiledValue = 0;
+void DORNA_CALL spoiledSort(void*, const double* keys, int32_t* order, int32_t count) {
+    std::stable_sort(order, order + count, [keys](int32_t a, int32_t b) { return keys[a] < keys[b]; });
+    order[spoiledEntry] = spoiledValue;
+}
+
+TEST_F(ChartStream, SortAnswerThatIsNotARearrangementFailsThePieWithNothingQueued) {
+    struct Case {
+        const char* name;
+        int32_t entry;
+        int32_t value;
+    };
+    // A slot of the third slice, named twice; beyond the pie; below it.
+    const Case cases[] = {{"7 in the first entry", 0, 7},
+                          {"a slot twice", 2, 0},
+                          {"-1 in the last entry", 2, -1}};
+    for (const Case& c : cases) {
+        Chart chart(flatChart({1, 1, 2}));
+        ASSERT_TRUE(chart.created());
+        chart.place(0, 0, 0, 100, 100);
+        ChartHost* host = chart.host().chartHost();
+        const auto kept = host->sortByKey;
+        host->sortByKey = spoiledSort;
+        spoiledEntry = c.entry;
+        spoiledValue = c.value;
+        for (int retry = 0; retry < 3; ++retry) {
+            EXPECT_EQ(chart.pull(), "NULL") << c.name;
+            EXPECT_EQ(chart.plot()->nextPie, 0) << c.name;
+            EXPECT_EQ(chart.plot()->pending, nullptr) << c.name;
+        }
+        host->sortByKey = kept;
+        EXPECT_EQ(linesStarting(chart.pullToEnd(), "FILL").size(), 3u) << c.name;
+        EXPECT_TRUE(chart.disposeClean()) << c.name;
+    }
+}
+
+// Seen edge-on a solid pie's top face has no height, but its side does.
+TEST_F(ChartStream, SolidPieSeenEdgeOnIsDrawn) {
+    refhost::ChartModel model = flatChart({1, 1, 2});
+    model.chartKind = CHART_KIND_3D;
+    model.elevation = 0;
+    model.depthPercent = 100;
+    Chart chart(model);
+    ASSERT_TRUE(chart.created());
+    const PlotRect bounds{0, 0, 0, 0, 80, 200};
+    chart.host().methodsOf(chart.plot())->setPlotBounds(chart.plot(), &bounds);
+    const PieInfo& pie = chart.pie(0);
+    EXPECT_EQ(pie.rx, 40);
+    EXPECT_EQ(pie.ry, 0);
+    EXPECT_EQ(pie.depth, 79);
+    const Lines lines = chart.pullToEnd();
+    // Each slice: its side fill and its own fill.
+    EXPECT_EQ(linesStarting(lines, "FILL").size(), 6u);
+    EXPECT_FALSE(linesStarting(lines, "POLYGON").empty());
+    EXPECT_TRUE(chart.disposeClean());
+}
+
 TEST_F(ChartStream, HugeAndUndefinedGeometryStillEndsTheStream) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (int32_t hole : {0, INT32_MAX}) {
