@@ -145,10 +145,14 @@ void fillTitle(HostState& state, int32_t pie, LabelSpec* out) {
     out->hasRichText = list ? 1 : 0;
 }
 
+const Labels& labelsOf(const ChartModel& model, int32_t pie, int32_t slice) {
+    const auto own = model.sliceLabels.find({pie, slice});
+    return own != model.sliceLabels.end() ? own->second : model.labels;
+}
+
 void fillPiece(HostState& state, PieceKind kind, int32_t pie, int32_t slice, LabelSpec* out) {
     const ChartModel& model = state.model;
-    const auto own = model.sliceLabels.find({pie, slice});
-    const Labels& labels = own != model.sliceLabels.end() ? own->second : model.labels;
+    const Labels& labels = labelsOf(model, pie, slice);
     const Piece& piece = kind == PieceKind::name    ? labels.name
                          : kind == PieceKind::value ? labels.value
                                                     : labels.percent;
@@ -327,5 +331,13 @@ void installChartCallbacks(ChartHost& table) {
     table.formatNumber = formatNumber;
     table.sortByKey = sortByKey;
 }
+
+Fill Host::sliceFill(int32_t pie, int32_t slice) const { return fillFor(*impl_, pie, slice); }
+
+const Labels& Host::sliceLabels(int32_t pie, int32_t slice) const {
+    return labelsOf(impl_->model, pie, slice);
+}
+
+int32_t Host::explosion(int32_t pie, int32_t slice) const { return explosionOf(*impl_, pie, slice); }
 
 }  // namespace refhost

@@ -68,6 +68,9 @@ void Host::setArcStepDegrees(double degrees) {
     impl_->arcStepDegrees = degrees > 0.0 && std::isfinite(degrees) ? degrees : kDefaultArcStepDegrees;
 }
 
+void Host::recordArcRequests(bool on) { impl_->recordingArcs = on; }
+const std::vector<ArcRequest>& Host::arcRequests() const { return impl_->arcRequests; }
+
 Counts Host::live() const { return impl_->ledger.live(); }
 const std::vector<std::string>& Host::violations() const { return impl_->ledger.violations(); }
 bool Host::clean() const { return live() == Counts{} && violations().empty(); }

@@ -126,9 +126,6 @@ struct ChartStore {
 };
 void buildChartStore(const ChartModel& model, ChartStore& store);
 
-// The grouping the plug-in applies to a pie: the number of shown
-// categories when an other slice closes the pie, or -1.
-int32_t groupingCount(const ChartDesc& chart, int32_t pie);
 // One slice of a pie as the plug-in computes it.
 struct SliceShare {
     int32_t slice;  // category index, or -2 for the other slice
@@ -206,6 +203,8 @@ struct HostState {
     uint32_t nextSerial = 1;
     int32_t stylingPie = -1;
     int32_t stylingSlice = -1;
+    bool recordingArcs = false;
+    std::vector<ArcRequest> arcRequests;
     std::map<PiePlot*, PlotMethods> plots;
     PiePlot* lastCreated = nullptr;
     int64_t peakQueue = 0;

@@ -129,6 +129,7 @@ PointList* DORNA_CALL arcToPoints(RenderServices* self, const ArcSpec* arc) {
         for (size_t i = 0; i < sampling.angles.size(); ++i)
             list->points[i] = pointOnArc(arc->centreX, arc->centreY, arc->radiusX, arc->radiusY,
                                          sampling.angles[i]);
+        if (state.recordingArcs) state.arcRequests.push_back({*arc, state.stylingPie, state.stylingSlice});
         return list;
     });
 }

@@ -208,6 +208,14 @@ struct FaultPlan {
     }
 };
 
+// An arcToPoints request this host answered, tagged like the records made
+// at the time: the pie and slice of the latest style or label request.
+struct ArcRequest {
+    ArcSpec arc{};
+    int32_t pie = -1;
+    int32_t slice = -1;
+};
+
 struct Counts {
     int64_t records = 0, lists = 0, pointLists = 0, blocks = 0, plots = 0;
     bool operator==(const Counts& o) const {
@@ -260,6 +268,18 @@ public:
     // non-finite value also restores it.
     void setArcStepDegrees(double degrees);
 
+    // What the callbacks answer for a pie and slice: getSliceStyle's fill,
+    // the pieces the three label callbacks describe (slice -2: the other
+    // slice), getExplosion's percentage (slice -1: the layout's allowance).
+    Fill sliceFill(int32_t pie, int32_t slice) const;
+    const Labels& sliceLabels(int32_t pie, int32_t slice) const;
+    int32_t explosion(int32_t pie, int32_t slice) const;
+
+    // While on, every arc request answered is kept, in order (off by default:
+    // a host that draws only needs the points).
+    void recordArcRequests(bool on);
+    const std::vector<ArcRequest>& arcRequests() const;
+
     // Accounting: live objects made through the services (plots: objects
     // made by createPlotObject and not yet disposed).
     Counts live() const;
@@ -299,6 +319,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The grouping the plug-in applies to a pie of the description: the number
+// of shown categories when an other slice closes the pie (the series'
+// otherAfter when 0 < N < categoryCount, else the chart's under the same
+// rule), or -1.
+int32_t groupingCount(const ChartDesc& chart, int32_t pie);
 
 // One line per record with every field the plug-in sets, in stable text:
 //   END

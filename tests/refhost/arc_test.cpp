@@ -51,6 +51,29 @@ TEST_F(Arcs, SampleCounterClockwiseWithBothEnds) {
     EXPECT_EQ(arc(400, 0).back(), (Point{110, 200}));
 }
 
+// Kept only while recording, each with the slice of the latest style request.
+TEST_F(Arcs, RequestsAreKeptWithTheStyledSliceWhileRecording) {
+    arc(0, 90);
+    EXPECT_TRUE(host.arcRequests().empty());
+    host.recordArcRequests(true);
+    arc(0, 90, 10, 5, 1, 2);
+    ChartHost* h = host.chartHost();
+    SliceStyle style{};
+    h->getSliceStyle(h, host.chart(), 3, 7, &style);
+    arc(45, 400, 30, 20, 3, 4);
+    ASSERT_EQ(host.arcRequests().size(), 2u);
+    const refhost::ArcRequest& first = host.arcRequests()[0];
+    const refhost::ArcRequest& second = host.arcRequests()[1];
+    EXPECT_EQ(std::make_pair(first.pie, first.slice), std::make_pair(-1, -1));
+    EXPECT_EQ(std::make_pair(second.pie, second.slice), std::make_pair(3, 7));
+    EXPECT_EQ(second.arc.centreX, 3);
+    EXPECT_EQ(second.arc.radiusY, 20);
+    EXPECT_EQ(second.arc.endDegrees, 400);
+    host.recordArcRequests(false);
+    arc(0, 90);
+    EXPECT_EQ(host.arcRequests().size(), 2u);
+}
+
 TEST_F(Arcs, StepsAreEqualAndNoWiderThanAsked) {
     host.setArcStepDegrees(7);
     const std::vector<Point> points = arc(10, 110, 1000, 1000, 0, 0);

@@ -83,6 +83,9 @@ TEST(SliceStyles, OwnFillThenOtherSliceThenPaletteThenBuiltIn) {
     EXPECT_EQ(colourOf(0, 2), 3);
     EXPECT_EQ(colourOf(1, 1), 9) << "order[1] of the default order";
     EXPECT_EQ(colourOf(1, 3), 1) << "the palette cycles";
+    // What it answers, asked without a callback.
+    for (const auto& [pie, slice] : {std::pair{0, 3}, {0, 1}, {0, 2}, {1, 1}, {1, 3}})
+        EXPECT_EQ(host.sliceFill(pie, slice).colour1.r, colourOf(pie, slice)) << pie << "," << slice;
 
     Host plain(fourCategories());
     ChartHost* p = plain.chartHost();
@@ -154,6 +157,11 @@ TEST_F(Labels, TheNamePieceIsTheCategoryNameAsRichText) {
     EXPECT_EQ(kindsOf(calls, south.richText), (std::vector<int32_t>{REC_FONT, REC_TEXT}));
     EXPECT_EQ(textsOf(calls, south.richText), std::vector<std::string>{"south"});
 
+    // The pieces it answers from, asked without a callback.
+    EXPECT_EQ(host.sliceLabels(0, 1).name.placement, LABEL_PLACEMENT_OUTSIDE);
+    EXPECT_TRUE(host.sliceLabels(1, 2).name.richTextFlagOnly);
+    EXPECT_FALSE(host.sliceLabels(1, 1).name.richTextFlagOnly);
+
     const LabelSpec other = ask(host, &ChartHost::getNameLabel, 0, -2);
     EXPECT_EQ(textsOf(calls, other.richText), std::vector<std::string>{"Other"});
 
@@ -211,6 +219,8 @@ TEST(Explosions, PerSliceAndTheRoomForThePie) {
     EXPECT_EQ(h->getExplosion(h, host.chart(), 0, -1), 25);
     EXPECT_EQ(h->getExplosion(h, host.chart(), 1, -1), 0) << "never below 0";
     EXPECT_EQ(h->getExplosion(h, host.chart(), 2, -1), 40);
+    for (const auto& [pie, slice] : {std::pair{0, 1}, {0, 3}, {0, -1}, {1, 0}, {2, -1}})
+        EXPECT_EQ(host.explosion(pie, slice), h->getExplosion(h, host.chart(), pie, slice));
 }
 
 TEST(Sorting, StableWithNaNLastAndAnyInputSafe) {

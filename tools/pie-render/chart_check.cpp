@@ -6,7 +6,6 @@
 #include <map>
 
 #include "chart_document.h"
-#include "record_tags.h"
 #include "text_layout.h"
 
 namespace pie_render {
@@ -199,8 +198,10 @@ private:
         findings_.push_back({kind, text, std::move(details)});
     }
 
+    // A pie with slices that drew no shape had no room; one without slices
+    // has nothing to draw.
     void checkRoom(const PieFacts& p) {
-        if (p.hasRoom() || !listing("no-room")) return;
+        if (p.drawn || p.slices.empty() || !listing("no-room")) return;
         add("no-room", "no room: " + pieName(p) + ": rx=" + std::to_string(p.rx) + " ry=" + std::to_string(p.ry),
             {{"pie", pieJson(p)}, {"rx", p.rx}, {"ry", p.ry}});
     }
@@ -273,44 +274,15 @@ private:
     std::map<std::string, std::size_t> listed_, unlisted_;
 };
 
-// The records of one frame, from its REC_TEXT_BEGIN to its REC_TEXT_END.
-std::vector<const DisplayRecord*> frameAt(const std::vector<const DisplayRecord*>& records,
-                                          std::size_t& i) {
-    std::vector<const DisplayRecord*> frame{records[i]};
-    while (++i < records.size()) {
-        frame.push_back(records[i]);
-        if (records[i]->kind == REC_TEXT_END) break;
-    }
-    return frame;
-}
-
 }  // namespace
 
 std::vector<PlacedFrame> placedFrames(const std::vector<const DisplayRecord*>& records,
                                       const std::vector<PieFacts>& pies) {
     std::vector<PlacedFrame> frames;
-    std::map<std::pair<int32_t, int32_t>, int> seen;  // frames so far per (pie, slot)
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i]->kind != REC_TEXT_BEGIN) continue;
-        const RecordTag tag = tagOf(*records[i]);
-        const std::vector<const DisplayRecord*> frame = frameAt(records, i);
-        if (tag.pie < 0 || static_cast<std::size_t>(tag.pie) >= pies.size()) continue;
-        const PieFacts& pie = pies[static_cast<std::size_t>(tag.pie)];
-        PlacedFrame placed;
-        placed.pie = tag.pie;
-        placed.box = frame.front()->as.frame;
-        placed.text = frameText(frame, " / ");
-        if (tag.slice == kTitleTag) {
-            placed.kind = FrameKind::title;
-        } else {
-            placed.slot = pie.slotOfTag(tag.slice);
-            if (placed.slot < 0) continue;
-            const SliceFacts& slice = pie.slices[static_cast<std::size_t>(placed.slot)];
-            const int earlier = seen[{tag.pie, placed.slot}]++;
-            placed.kind = earlier == 0 && slice.hasOutsideLabel ? FrameKind::outsideLabel
-                                                                : FrameKind::insideLabel;
-        }
-        frames.push_back(std::move(placed));
+    for (const KnownFrame& known : knownFrames(records, pies)) {
+        const std::vector<const DisplayRecord*> frame(records.begin() + std::ptrdiff_t(known.begin),
+                                                      records.begin() + std::ptrdiff_t(known.end) + 1);
+        frames.push_back({known.pie, known.slot, known.kind, known.box, frameText(frame, " / ")});
     }
     return frames;
 }

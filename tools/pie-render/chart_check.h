@@ -15,8 +15,7 @@
 
 namespace pie_render {
 
-// A text frame as placed in the stream.
-enum class FrameKind { outsideLabel, insideLabel, title };
+// A text frame as placed in the stream, with its text.
 struct PlacedFrame {
     int32_t pie = -1;
     int32_t slot = -1;  // -1 for a title
@@ -24,9 +23,8 @@ struct PlacedFrame {
     TextBeginFields box{};
     std::string text;   // its lines joined by " / "
 };
-// Every frame of the stream that belongs to a known pie, in stream order. A
-// slice's first frame is its outside label when it has one; the other is
-// its inside label.
+// Every frame of the stream that belongs to a known pie, in stream order
+// (see knownFrames).
 std::vector<PlacedFrame> placedFrames(const std::vector<const DisplayRecord*>& records,
                                       const std::vector<PieFacts>& pies);
 

@@ -1,7 +1,5 @@
 #include "chart_session.h"
 
-#include "model/pie_info.h"
-
 namespace pie_render {
 
 namespace {
@@ -17,6 +15,7 @@ ChartSession::ChartSession(const refhost::ChartModel& model, CreatePiePlotFn cre
                            std::unique_ptr<refhost::Measurer> measurer, const PlotRect& bounds)
     : host_(std::make_unique<refhost::Host>(model)), bounds_(bounds) {
     host_->setMeasurer(std::move(measurer));
+    host_->recordArcRequests(true);
     int32_t status = 0;
     PiePlot* plot = create(host_->chartHost(), host_->chart(), &status);
     if (plot == nullptr || status == 0) {
@@ -27,7 +26,6 @@ ChartSession::ChartSession(const refhost::ChartModel& model, CreatePiePlotFn cre
     }
     try {
         host_->methodsOf(plot)->setPlotBounds(plot, &bounds);
-        readPies(plot);
         pullRecords(plot);
     } catch (...) {
         host_->disposePlot(plot);
@@ -56,33 +54,6 @@ void ChartSession::pullRecords(PiePlot* plot) {
     }
     throw SessionError("the plug-in sent more than " + std::to_string(kMaxRecords) +
                        " records without an end");
-}
-
-void ChartSession::readPies(const PiePlot* plot) {
-    const ChartDesc* chart = host_->chart();
-    if (plot->pies == nullptr) return;
-    const int32_t categoryCount = chart->categoryCount;
-    for (int32_t i = 0; i < chart->seriesCount; ++i) {
-        const PieInfo& info = plot->pies[i];
-        const SeriesDesc& series = chart->series[i];
-        PieSnapshot pie;
-        pie.cx = info.cx;
-        pie.cy = info.cy;
-        pie.rx = info.rx;
-        pie.ry = info.ry;
-        pie.depth = info.depth;
-        pie.hasTitle = info.titleList != nullptr;
-        pie.hasOther = info.hasOther != 0;
-        for (int32_t slot = 0; info.slices != nullptr && slot < info.sliceCount; ++slot) {
-            const SliceInfo& slice = info.slices[slot];
-            pie.slices.push_back({slice.categoryId, slice.value, slice.fraction,
-                                  slice.outsideList != nullptr, slice.insideList != nullptr});
-        }
-        // The host holds one entry per category in every series array.
-        pie.order.assign(series.order, series.order + categoryCount);
-        pie.total = series.total;
-        pies_.push_back(std::move(pie));
-    }
 }
 
 void ChartSession::releaseRecords() {

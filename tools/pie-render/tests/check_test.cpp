@@ -288,6 +288,7 @@ TEST(Check, FramesAreNamedByTheirSliceAndPlace) {
 
 TEST(CheckRules, TheThinThresholdIsOnePixelOfRim) {
     pie_render::PieFacts pie;
+    pie.drawn = true;
     pie.cx = pie.cy = 500;
     pie.rx = pie.ry = 400;
     for (double arc : {9.99, 10.0, 2500.0}) {
