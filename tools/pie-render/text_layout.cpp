@@ -47,7 +47,17 @@ std::vector<PlainLine> splitIntoLines(const std::vector<const DisplayRecord*>& f
             font = refhost::decodeFont(record.as.font);
             sawContent = true;
         } else if (record.kind == REC_TEXT) {
-            current.runs.push_back({font, validUtf8(record.as.text.text, record.as.text.length)});
+            // A line break in the text ends the line like a REC_BREAK, so
+            // every format breaks it alike and centres each line.
+            const std::string text = validUtf8(record.as.text.text, record.as.text.length);
+            std::size_t start = 0;
+            for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+                if (end > start) current.runs.push_back({font, text.substr(start, end - start)});
+                current.endFont = font;
+                lines.push_back(std::move(current));
+                current = PlainLine{};
+            }
+            if (start == 0 || start < text.size()) current.runs.push_back({font, text.substr(start)});
             sawContent = true;
         } else if (record.kind == REC_BREAK) {
             current.endFont = font;

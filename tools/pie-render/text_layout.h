@@ -25,7 +25,8 @@ struct TextRun {
     std::string text;  // valid UTF-8
 };
 
-// One line of a frame: a label piece, or what lies between two REC_BREAKs.
+// One line of a frame: a label piece, or what lies between two REC_BREAKs
+// or line breaks ("\n") in its text.
 struct TextLine {
     std::shared_ptr<PangoLayout> layout;
     TextBox extent;  // ink and logical extents together, in the layout's coordinates

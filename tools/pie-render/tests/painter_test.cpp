@@ -290,4 +290,43 @@ TEST_F(Painter, BreaksMakeLinesAndFontsSizeTheText) {
     EXPECT_GT(bold.first, one.first);
 }
 
+// A line break inside a text record breaks the line as a REC_BREAK does:
+// the same lines, each centred in the box, in every format (the SVG writer
+// takes its lines from the same layout).
+TEST_F(Painter, LineBreaksInTextAreLinesCentredLikePieces) {
+    auto frame = [&](const std::vector<std::string>& texts, bool breakRecords) {
+        auto stream = std::make_unique<Stream>();
+        stream->begin(10, 190, 190, 10);
+        refhost::Font font;
+        font.height = 20;
+        font.colour = {0, 0, 0, 255};
+        stream->font(font);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && breakRecords) stream->lineBreak();
+            stream->text(texts[i]);
+        }
+        stream->end();
+        return stream;
+    };
+    const auto inText = frame({"A much wider line\nab"}, false);
+    const auto asPieces = frame({"A much wider line", "ab"}, true);
+    const pie_render::FrameLayout layout = text.layOut(inText->all());
+    ASSERT_EQ(layout.lines.size(), 2u);
+    EXPECT_EQ(pie_render::frameText(inText->all(), "|"), "A much wider line|ab");
+    const Image image = paint(*inText, text);
+    EXPECT_EQ(image.pixels, paint(*asPieces, text).pixels);
+    // Each line's ink is centred on the box's middle (x = 100).
+    Ink upper, lower;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            if (image.at(x, y) == kWhite) continue;
+            Ink& ink = y < kSide / 2 ? upper : lower;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x + 1);
+        }
+    EXPECT_NEAR(upper.left + upper.right, 200, 3);
+    EXPECT_NEAR(lower.left + lower.right, 200, 3);
+    EXPECT_LT(upper.left + 40, lower.left);
+}
+
 }  // namespace

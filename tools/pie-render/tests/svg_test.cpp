@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <libxml/parser.h>
 
 #include <algorithm>
 #include <iomanip>
@@ -13,6 +14,8 @@
 #include <numeric>
 #include <sstream>
 
+#include "record_tags.h"
+#include "svg_writer.h"
 #include "test_support.h"
 
 namespace {
@@ -329,6 +332,81 @@ TEST(Svg, RunsKeepTheirFontsAndMarkupIsEscaped) {
     EXPECT_EQ(spans[1]->attribute("fill"), "#ff0000");
     EXPECT_EQ(spans[1]->attribute("fill-opacity"), "0.5");
     EXPECT_EQ(spans[0]->attribute("font-size"), "150");
+}
+
+// Parsed by a strict XML parser (no recovery, no network): empty when the
+// text is well-formed XML, else the parser's complaint.
+std::string xmlComplaint(const std::string& text) {
+    xmlDocPtr document = xmlReadMemory(text.data(), int(text.size()), "chart.svg", nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (document != nullptr) {
+        xmlFreeDoc(document);
+        return "";
+    }
+    const xmlError* error = xmlGetLastError();
+    return error && error->message ? error->message : "not well-formed";
+}
+
+std::string quotedJson(const std::string& text) { return nlohmann::json(text).dump(); }
+
+// Strings XML gives meaning to, or that stretch its rules, in every place a
+// document's text reaches the SVG: each picture parses as XML.
+TEST(Svg, HostileStringsStillMakeWellFormedXml) {
+    const std::vector<std::string> hostile = {
+        "Fish & <chips>", "]]> <!-- -->", "\"quoted\" 'apostrophes'", "&#1; &amp; &lt;",
+        "<?xml version=\"1.0\"?>", "Line\none", "\xF0\x9F\x8D\xB0 cake \xE2\x80\xAE right-to-left",
+        "\xEF\xBF\xBD replacement", "trailing break\n"};
+    for (const std::string& s : hostile) {
+        SCOPED_TRACE(s);
+        pie_render_test::ScratchFolder folder;
+        const std::string document = folder.file("chart.json");
+        pie_render_test::writeFile(document, R"({"titles": "above", "description": )" + quotedJson(s) + R"(,
+          "categories": [)" + quotedJson(s) + R"(, "Plain"],
+          "labels": {"value": {"format": {"prefix": )" + quotedJson(s) + R"(}}, "percent": true},
+          "series": [{"name": )" + quotedJson(s) + R"(, "values": [2, 1],
+                      "title": [{"text": )" + quotedJson(s) + R"(}]}]})");
+        const auto result = runTool({document, "-o", folder.file("chart.svg")});
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(xmlComplaint(pie_render_test::readFile(folder.file("chart.svg"))), "");
+    }
+}
+
+// Text from a plug-in is not the document's: characters XML cannot hold are
+// dropped from it, so the file still parses.
+TEST(Svg, ControlCharactersFromThePluginAreDropped) {
+    std::string nasty = std::string("a\x01") + "b\x1f" + "c\x7f" + "d\xEF\xBF\xBE" + "e\x0b" + "f";
+    DisplayRecord begin{}, text{}, end{};
+    begin.kind = REC_TEXT_BEGIN;
+    begin.as.frame = TextBeginFields{100, 3000, 2000, 2000, 0, 4, 0, 1};
+    text.kind = REC_TEXT;
+    text.as.text.text = nasty.data();
+    text.as.text.length = int32_t(nasty.size());
+    end.kind = REC_TEXT_END;
+    pie_render::ChartDocument document;
+    pie_render::TextEngine engine;
+    const std::string svg = pie_render::writeSvg(document, {}, {&begin, &text, &end}, engine);
+    EXPECT_EQ(xmlComplaint(svg), "");
+    const auto parsed = parseSvg(svg);
+    ASSERT_TRUE(parsed);
+    const auto texts = parsed->all("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->allText(), "abcdef");
+}
+
+// A line break in a name is a line of its own in the SVG too: one text
+// element per line, as the cairo pictures draw it.
+TEST(Svg, LineBreaksInNamesAreLines) {
+    pie_render_test::ScratchFolder folder;
+    const std::string document = folder.file("chart.json");
+    pie_render_test::writeFile(document, R"({"categories": ["Two\nlines", "One"], "series": [{"values": [1, 1]}]})");
+    ASSERT_EQ(runTool({document, "-o", folder.file("chart.svg")}).exitStatus, 0);
+    const auto svg = parseSvg(pie_render_test::readFile(folder.file("chart.svg")));
+    ASSERT_TRUE(svg);
+    std::vector<std::string> lines;
+    for (const Element* frame : svg->all("g"))
+        if (frame->attribute("class") == "label" && frame->all("text").size() == 2)
+            for (const Element* text : frame->all("text")) lines.push_back(text->allText());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Two", "lines"}));
 }
 
 }  // namespace
