@@ -85,21 +85,24 @@ void planHoleWall(double s, double e, double hole, WallPlan* plan) {
     }
 }
 
+// The hole's wall, seen through the hole at the back, lies behind every other
+// wall of its slice, so it is queued first: queued after them it would paint
+// over the slice's own front rim wall.
 WallPlan planCutSlice(double s, double e, const SolidBody& body) {
     WallPlan plan;
+    if (body.ring) planHoleWall(s, e, body.hole, &plan);
     if (startWallSeen(s)) plan.side(s, body.hole);
     if (endWallSeen(e)) plan.side(e, body.hole);
     planOuterRim(s, e, &plan);
-    if (body.ring) planHoleWall(s, e, body.hole, &plan);
     return plan;
 }
 
-// A slice that is the whole pie has no cut: the whole front rim, and for a
-// doughnut the whole back of the hole.
+// A slice that is the whole pie has no cut: for a doughnut the whole back of
+// the hole, then the whole front rim.
 WallPlan planWholePie(const SolidBody& body) {
     WallPlan plan;
-    plan.rim(kPi, kTwoPi, 1.0);
     if (body.ring) plan.rim(0.0, kPi, body.hole);
+    plan.rim(kPi, kTwoPi, 1.0);
     return plan;
 }
 

@@ -15,8 +15,8 @@ using solidtest::deg;
 using Names = std::vector<std::string>;
 
 // The doughnut slice from 300 to 200 degrees makes every kind of wall.
-const Names kFullRing = {"shade",       "side 300",    "side 200", "rim 180-200",
-                         "rim 300-360", "hole 0-180", "fill",     "top 300-560"};
+const Names kFullRing = {"shade",       "hole 0-180",  "side 300", "side 200",
+                         "rim 180-200", "rim 300-360", "fill",     "top 300-560"};
 
 Names prefix(size_t n) { return Names(kFullRing.begin(), kFullRing.begin() + static_cast<long>(n)); }
 
@@ -46,19 +46,20 @@ TEST(SolidFailure, EachFailureRowLeavesItsRecordsQueued) {
         size_t queued;  // leading records of the full slice that stay queued
     };
     // Records are made in queue order: the side fill, then walls 1 to 5, then
-    // the top's fill and polygon; point lists: the two side walls, the three
-    // curved walls.
+    // the top's fill and polygon; point lists: the hole wall, the two side
+    // walls, the two outer rim walls.
     const Row rows[] = {
         {"the side fill cannot be made", FaultPlan::once(1, Slot::newRecord), 0},
-        {"the start wall's record", FaultPlan::once(2, Slot::newRecord), 0},
-        {"the start wall's corners", FaultPlan::once(1, Slot::newPointList), 0},
-        {"the first rim wall's arc", FaultPlan::once(1, Slot::arcToPoints), 0},
-        {"the hole wall's band", FaultPlan::once(5, Slot::newPointList), 0},
-        {"the hole wall's record", FaultPlan::once(6, Slot::newRecord), 0},
+        {"the hole wall's record", FaultPlan::once(2, Slot::newRecord), 0},
+        {"the hole wall's arc", FaultPlan::once(1, Slot::arcToPoints), 0},
+        {"the hole wall's band", FaultPlan::once(1, Slot::newPointList), 0},
+        {"the start wall's record", FaultPlan::once(3, Slot::newRecord), 0},
+        {"the start wall's corners", FaultPlan::once(2, Slot::newPointList), 0},
+        {"the first rim wall's arc", FaultPlan::once(2, Slot::arcToPoints), 0},
         {"appending the side fill", FaultPlan::once(1, Slot::appendRecord), 0},
-        {"appending the start wall", FaultPlan::once(2, Slot::appendRecord), 1},
-        {"appending the first rim wall", FaultPlan::once(4, Slot::appendRecord), 3},
-        {"appending the hole wall", FaultPlan::once(6, Slot::appendRecord), 5},
+        {"appending the hole wall", FaultPlan::once(2, Slot::appendRecord), 1},
+        {"appending the start wall", FaultPlan::once(3, Slot::appendRecord), 2},
+        {"appending the first rim wall", FaultPlan::once(5, Slot::appendRecord), 4},
         {"the top's fill cannot be made", FaultPlan::once(7, Slot::newRecord), 6},
         {"appending the top's fill", FaultPlan::once(7, Slot::appendRecord), 6},
         {"appending the top's polygon", FaultPlan::once(8, Slot::appendRecord), 7},

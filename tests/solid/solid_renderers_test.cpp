@@ -65,31 +65,30 @@ const SliceCase kPieCases[] = {
 
 const SliceCase kRingCases[] = {
     {"wholly behind", deg(30), deg(150),
-     {"shade", "side 30", "side 150", "hole 30-150", "fill", "top 30-150"}},
+     {"shade", "hole 30-150", "side 30", "side 150", "fill", "top 30-150"}},
     {"front, between the side limits", deg(200), deg(340),
      {"shade", "rim 200-340", "fill", "top 200-340"}},
     {"crossing 0 from the front", deg(300), deg(390),
-     {"shade", "side 300", "rim 300-360", "hole 0-30", "fill", "top 300-390"}},
+     {"shade", "hole 0-30", "side 300", "rim 300-360", "fill", "top 300-390"}},
     {"crossing 0, both ends in front", deg(300), deg(560),
-     {"shade", "side 300", "side 200", "rim 180-200", "rim 300-360", "hole 0-180", "fill",
-      "top 300-560"}},
+     {"shade", "hole 0-180", "side 300", "side 200", "rim 180-200", "rim 300-360", "fill", "top 300-560"}},
     {"crossing 0, both ends behind", deg(150), deg(390),
-     {"shade", "rim 180-360", "hole 0-30", "hole 150-180", "fill", "top 150-390"}},
+     {"shade", "hole 0-30", "hole 150-180", "rim 180-360", "fill", "top 150-390"}},
     {"last slice, ending at 2*pi, start in front", deg(240), kTwoPi,
-     {"shade", "rim 240-360", "hole 0-0", "fill", "top 240-360"}},
+     {"shade", "hole 0-0", "rim 240-360", "fill", "top 240-360"}},
     {"last slice, ending at 2*pi, start behind", deg(150), kTwoPi,
-     {"shade", "rim 180-360", "hole 0-0", "hole 150-180", "fill", "top 150-360"}},
+     {"shade", "hole 0-0", "hole 150-180", "rim 180-360", "fill", "top 150-360"}},
     {"starting exactly at pi, crossing 0", kPi, deg(390),
-     {"shade", "rim 180-360", "hole 0-30", "hole 180-180", "fill", "top 180-390"}},
+     {"shade", "hole 0-30", "hole 180-180", "rim 180-360", "fill", "top 180-390"}},
     {"starting exactly at pi, not crossing", kPi, deg(250),
      {"shade", "side 250", "rim 180-250", "fill", "top 180-250"}},
     {"ending exactly at pi", deg(100), kPi,
-     {"shade", "side 180", "hole 100-180", "fill", "top 100-180"}},
+     {"shade", "hole 100-180", "side 180", "fill", "top 100-180"}},
     {"crossing 0, ending exactly at pi", deg(200), kPi + kTwoPi,
-     {"shade", "side 180", "rim 180-180", "rim 200-360", "hole 0-180", "fill", "top 200-540"}},
+     {"shade", "hole 0-180", "side 180", "rim 180-180", "rim 200-360", "fill", "top 200-540"}},
     {"zero-valued slice", deg(45), deg(45), {}},
     {"whole pie", deg(45), deg(45) + kTwoPi,
-     {"shade", "rim 180-360", "hole 0-180", "fill", "top 45-405"}},
+     {"shade", "hole 0-180", "rim 180-360", "fill", "top 45-405"}},
 };
 
 TEST(SolidSlice, QueuesTheVisibleWallsThenTheTop) {
@@ -101,7 +100,7 @@ TEST(SolidSlice, QueuesTheVisibleWallsThenTheTop) {
     }
 }
 
-TEST(SolidRingSlice, QueuesTheVisibleWallsAndHoleWallsThenTheTop) {
+TEST(SolidRingSlice, QueuesTheHoleWallsThenTheOtherVisibleWallsThenTheTop) {
     for (const SliceCase& c : kRingCases) {
         solidtest::RendererFixture f(solidtest::kHolePercent);
         EXPECT_EQ(drawRing(f, c.start, c.end), 1) << c.name;
@@ -155,15 +154,15 @@ TEST(SolidRenderers, ArcRequestsCarryTheExactBoundaryAngles) {
         {"pie, last slice ending at 2*pi", false, deg(240), kTwoPi, {outer(240, 0), outer(240, 0)}},
         {"pie, whole", false, deg(45), deg(405), {outer(180, 360), outer(45, 405)}},
         {"doughnut, both ends behind", true, deg(150), deg(390),
-         {outer(180, 0), hole(0, 30), hole(150, 180), outer(150, 30), hole(150, 30)}},
+         {hole(0, 30), hole(150, 180), outer(180, 0), outer(150, 30), hole(150, 30)}},
         {"doughnut, last slice ending at 2*pi", true, deg(150), kTwoPi,
-         {outer(180, 0), hole(0, 0), hole(150, 180), outer(150, 0), hole(150, 0)}},
+         {hole(0, 0), hole(150, 180), outer(180, 0), outer(150, 0), hole(150, 0)}},
         {"doughnut, starting exactly at pi, crossing 0", true, kPi, deg(390),
-         {outer(180, 0), hole(0, 30), hole(180, 180), outer(180, 30), hole(180, 30)}},
+         {hole(0, 30), hole(180, 180), outer(180, 0), outer(180, 30), hole(180, 30)}},
         {"doughnut, both ends in front", true, deg(300), deg(560),
-         {outer(180, 200), outer(300, 360), hole(0, 180), outer(300, 200), hole(300, 200)}},
+         {hole(0, 180), outer(180, 200), outer(300, 360), outer(300, 200), hole(300, 200)}},
         {"doughnut, whole", true, deg(45), deg(405),
-         {outer(180, 360), hole(0, 180), outer(45, 405), hole(45, 405)}},
+         {hole(0, 180), outer(180, 360), outer(45, 405), hole(45, 405)}},
     };
     for (const ArcCase& c : cases) {
         solidtest::RendererFixture f(c.ring ? solidtest::kHolePercent : 0);
@@ -199,7 +198,7 @@ TEST(SolidRenderers, APieOfOneSliceIsWholeFromEveryFirstAngle) {
         EXPECT_EQ(pie.drainNamed(), (Names{"shade", "rim 180-360", "fill", top})) << degrees;
         solidtest::RendererFixture ring(solidtest::kHolePercent);
         EXPECT_EQ(drawRing(ring, start, end), 1);
-        EXPECT_EQ(ring.drainNamed(), (Names{"shade", "rim 180-360", "hole 0-180", "fill", top}))
+        EXPECT_EQ(ring.drainNamed(), (Names{"shade", "hole 0-180", "rim 180-360", "fill", top}))
             << degrees;
         EXPECT_TRUE(pie.host().clean() && ring.host().clean()) << degrees;
     }
