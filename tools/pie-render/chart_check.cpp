@@ -117,8 +117,9 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 class Checker {
 public:
-    Checker(const std::vector<PieFacts>& pies, const std::vector<PlacedFrame>& frames, const PlotRect& bounds)
-        : pies_(pies), frames_(frames), plot_(plotBox(bounds)) {}
+    Checker(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
+            const std::vector<PlacedFrame>& frames, const PlotRect& bounds)
+        : model_(model), pies_(pies), frames_(frames), plot_(plotBox(bounds)) {}
 
     std::vector<Finding> run() {
         for (const PieFacts& pie : pies_) checkRoom(pie);
@@ -127,6 +128,7 @@ public:
         endKind("thin-slice");
         for (const PieFacts& pie : pies_) checkOtherSlice(pie);
         endKind("other-slice");
+        checkSizes();
         for (const PlacedFrame& frame : frames_) checkBounds(frame);
         endKind("outside-bounds");
         std::vector<Box> boxes;
@@ -193,9 +195,54 @@ private:
     }
 
     void add(const char* kind, const std::string& text, json details) {
+        const bool information = isInformation(kind);
+        const std::string line = information ? "information: " + text : text;
         details["kind"] = kind;
-        details["text"] = text;
-        findings_.push_back({kind, text, std::move(details)});
+        details["text"] = line;
+        details["information"] = information;
+        findings_.push_back({kind, line, information, std::move(details)});
+    }
+
+    // Sized pies follow their totals only while the largest is at most five
+    // times the smallest; beyond that the plug-in maps the totals from the
+    // smallest to the largest onto factors 1 to 6 (areas, radii or depths),
+    // so the sizes no longer stand in the totals' ratio.
+    void checkSizes() {
+        static const std::pair<int32_t, const char*> modes[] = {
+            {SIZE_MODE_AREA, "areas"}, {SIZE_MODE_DEPTH, "depths"}};
+        if (model_.sizeMode == SIZE_MODE_NONE || pies_.empty() || model_.series.empty()) return;
+        const char* what = "radii";
+        for (const auto& [mode, words] : modes)
+            if (model_.sizeMode == mode) what = words;
+        // The plug-in's own search: min and max start at the first total,
+        // min then takes only totals above 0.
+        std::vector<double> totals;
+        for (const refhost::Series& series : model_.series) {
+            double sum = 0;
+            for (double value : series.values) sum += value;
+            totals.push_back(series.total.value_or(sum));
+        }
+        std::size_t smallest = 0, largest = 0;
+        for (std::size_t k = 1; k < totals.size(); ++k) {
+            if (totals[k] < totals[smallest] && totals[k] > 0) smallest = k;
+            if (totals[k] > totals[largest]) largest = k;
+        }
+        const double min = totals[smallest], max = totals[largest];
+        if (min == 0 || max == 0 || !(max / min > 5.0) || smallest >= pies_.size() ||
+            largest >= pies_.size())
+            return;
+        json factors = json::array();
+        for (double t : totals) factors.push_back((t - min) * 5.0 / (max - min) + 1.0);
+        add("size-compressed",
+            std::string("sizes compressed: the totals run from ") + formatValue(min) + " (" +
+                pieName(pie(int32_t(smallest))) + ") to " + formatValue(max) + " (" +
+                pieName(pie(int32_t(largest))) + "), more than 5 to 1, so the pies' " + what +
+                " follow 1 + 5 (total - " + formatValue(min) + ") / " + formatValue(max - min) +
+                " times the smallest's, from 1 to 6, not the totals' ratio of " +
+                formatValue(max / min),
+            {{"sizeBy", what}, {"smallest", {{"pie", pieJson(pie(int32_t(smallest)))}, {"total", min}}},
+             {"largest", {{"pie", pieJson(pie(int32_t(largest)))}, {"total", max}}},
+             {"factors", factors}});
     }
 
     // A pie with slices that drew no shape had no room; one without slices
@@ -267,6 +314,7 @@ private:
              {"face", {{"pie", pieJson(p)}, {"cx", p.cx}, {"cy", p.cy}, {"rx", p.rx}, {"ry", p.ry}}}});
     }
 
+    const refhost::ChartModel& model_;
     const std::vector<PieFacts>& pies_;
     const std::vector<PlacedFrame>& frames_;
     TextBeginFields plot_;
@@ -287,11 +335,19 @@ std::vector<PlacedFrame> placedFrames(const std::vector<const DisplayRecord*>& r
     return frames;
 }
 
-std::vector<Finding> checkChart(const std::vector<PieFacts>& pies,
+std::vector<Finding> checkChart(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
                                 const std::vector<const DisplayRecord*>& records,
                                 const PlotRect& bounds) {
     const std::vector<PlacedFrame> frames = placedFrames(records, pies);
-    return Checker(pies, frames, bounds).run();
+    return Checker(model, pies, frames, bounds).run();
+}
+
+bool isInformation(const std::string& kind) { return kind == "other-slice" || kind == "size-compressed"; }
+
+bool hasProblems(const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings)
+        if (!finding.information) return true;
+    return false;
 }
 
 std::string reportText(const std::vector<Finding>& findings) {
@@ -308,7 +364,7 @@ json reportJson(const CheckSubject& subject, const std::vector<Finding>& finding
             {"height", subject.height},
             {"unitsPerPixel", kUnitsPerPixel},
             {"plot", boxJson(plotBox(subject.bounds))},
-            {"clean", findings.empty()},
+            {"clean", !hasProblems(findings)},
             {"findings", list}};
 }
 

@@ -37,14 +37,24 @@ constexpr double kThinSliceArc = 10;
 constexpr std::size_t kMaxListedPerKind = 1000;
 
 struct Finding {
-    std::string kind;     // no-room, thin-slice, other-slice, outside-bounds, label-overlap, label-over-pie
-    std::string text;     // the report's line
-    nlohmann::json json;  // the same, field by field
+    // no-room, thin-slice, other-slice, size-compressed, outside-bounds,
+    // label-overlap, label-over-pie
+    std::string kind;
+    std::string text;          // the report's line, "information: ..." for information
+    bool information = false;  // true for what the chart says, not what is wrong with it
+    nlohmann::json json;       // the same, field by field
 };
 
+// The kinds that inform rather than report a fault on the page: an other
+// slice and what it gathers, pies sized on a compressed scale.
+bool isInformation(const std::string& kind);
+// Whether any finding is a fault: what --check's exit status counts.
+bool hasProblems(const std::vector<Finding>& findings);
+
 // The findings, in the order above, each kind in pie and stream order
-// (overlaps by their first frame, then their second).
-std::vector<Finding> checkChart(const std::vector<PieFacts>& pies,
+// (overlaps by their first frame, then their second). The model is the
+// description pie-render built (its size mode and totals).
+std::vector<Finding> checkChart(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
                                 const std::vector<const DisplayRecord*>& records,
                                 const PlotRect& bounds);
 

@@ -62,7 +62,7 @@ void writeOutput(const pie_render::Options& options, const pie_render::ChartDocu
 int report(const pie_render::Options& options, const pie_render::ChartDocument& document,
            const pie_render::ChartSession& session) {
     const auto pies = pie_render::gatherFacts(document.model, session);
-    const auto findings = pie_render::checkChart(pies, session.records(), session.bounds());
+    const auto findings = pie_render::checkChart(document.model, pies, session.records(), session.bounds());
     if (options.json) {
         const pie_render::CheckSubject subject{options.chart, document.picture.width,
                                                document.picture.height, session.bounds()};
@@ -72,7 +72,7 @@ int report(const pie_render::Options& options, const pie_render::ChartDocument& 
     } else {
         std::cout << pie_render::reportText(findings);
     }
-    return findings.empty() ? kClean : kFound;
+    return pie_render::hasProblems(findings) ? kFound : kClean;
 }
 
 int run(const pie_render::Options& options) {

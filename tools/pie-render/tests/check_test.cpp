@@ -52,10 +52,19 @@ CheckRun check(const std::string& documentText, const std::vector<std::string>& 
     EXPECT_EQ(structured.exitStatus, text.exitStatus);
     run.report = json::parse(structured.out);
     EXPECT_EQ(run.report["chart"], document);
-    EXPECT_EQ(run.report["clean"], run.lines.empty());
+    // Information is listed and marked; only faults count against the chart.
+    bool faults = false;
     std::vector<std::string> texts;
-    for (const json& finding : run.report["findings"]) texts.push_back(finding["text"]);
+    for (const json& finding : run.report["findings"]) {
+        texts.push_back(finding["text"]);
+        const bool information = finding["information"];
+        EXPECT_EQ(information, pie_render::isInformation(finding["kind"]));
+        EXPECT_EQ(information, finding["text"].get<std::string>().rfind("information: ", 0) == 0);
+        faults = faults || !information;
+    }
     EXPECT_EQ(texts, run.lines);
+    EXPECT_EQ(run.report["clean"], !faults);
+    EXPECT_EQ(run.exitStatus, faults ? 1 : 0);
     return run;
 }
 
@@ -163,17 +172,47 @@ TEST(Check, SlicesUnderOnePixelOfRimAreTooThinToSee) {
     }
 }
 
+// Information, listed but not counted: the chart is clean.
 TEST(Check, AnOtherSliceSaysWhatItGathers) {
     const CheckRun run = check(R"({"otherAfter": 2, "categories": ["A", "B", "C", "D"],
       "series": [{"name": "Kinds", "values": [5, 9, 2, 1], "order": ["B", "A", "C", "D"]}]})");
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 0);
     ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0],
-              "other slice: pie 0 \"Kinds\", slice \"Other\": gathers \"C\", \"D\" (value 3, 17.6%)");
+    EXPECT_EQ(run.lines[0], "information: other slice: pie 0 \"Kinds\", slice \"Other\": gathers \"C\", "
+                            "\"D\" (value 3, 17.6%)");
+    EXPECT_EQ(run.report["clean"], true);
     const json& finding = run.report["findings"][0];
     EXPECT_EQ(finding["kind"], "other-slice");
     EXPECT_EQ(finding["gathers"], json::array({"C", "D"}));
     EXPECT_EQ(finding["slice"]["value"], 3);
+}
+
+// Sized pies follow their totals up to 5 to 1; past that the plug-in maps
+// the totals onto 1 to 6, which is information, whatever the size mode.
+TEST(Check, SizesCompressedPastFiveToOneAreInformation) {
+    struct Case {
+        const char* sizeBy;
+        const char* largeHalf;  // each of the large pie's two values; the small pie's total is 10
+        bool compressed;
+    } cases[] = {{"area", "25", false}, {"area", "25.25", true}, {"radius", "200", true},
+                 {"depth", "200", true}, {"none", "200", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sizeBy) + " " + c.largeHalf);
+        const CheckRun run = check(std::string(R"({"width": 900, "height": 500, "labels": {"name": false},
+          "sizeBy": ")") + c.sizeBy + R"(", "categories": ["A", "B"],
+          "series": [{"name": "Small", "values": [5, 5]}, {"name": "Large", "values": [)" +
+                                   c.largeHalf + ", " + c.largeHalf + R"(]}]})");
+        const auto found = findingsOfKind(run, "size-compressed");
+        ASSERT_EQ(found.size(), c.compressed ? 1u : 0u);
+        EXPECT_EQ(run.exitStatus, 0);
+        if (!c.compressed) continue;
+        EXPECT_EQ(found[0]["smallest"]["pie"]["series"], "Small");
+        EXPECT_EQ(found[0]["smallest"]["total"], 10);
+        EXPECT_EQ(found[0]["largest"]["pie"]["series"], "Large");
+        EXPECT_EQ(found[0]["factors"], json::array({1.0, 6.0}));
+        EXPECT_EQ(run.lines[0].rfind("information: sizes compressed: the totals run from 10 (pie 0 \"Small\") to ", 0), 0u)
+            << run.lines[0];
+    }
 }
 
 TEST(Check, PastAThousandFindingsOfAKindTheRestAreCounted) {
@@ -299,7 +338,7 @@ TEST(CheckRules, TheThinThresholdIsOnePixelOfRim) {
         pie.slices.push_back(slice);
         pie.counterClockwise.push_back(slice.slot);
     }
-    const auto findings = pie_render::checkChart({pie}, {}, PlotRect{0, 0, 0, 0, 1000, 1000});
+    const auto findings = pie_render::checkChart(refhost::ChartModel{}, {pie}, {}, PlotRect{0, 0, 0, 0, 1000, 1000});
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].kind, "thin-slice");
     EXPECT_EQ(findings[0].json["slice"]["category"], "c0");
@@ -354,7 +393,7 @@ TEST(CheckRules, EveryOverlappingPairOnceWhereverTheFramesStand) {
         }
     std::set<std::string> seen;
     int reported = 0;
-    for (const auto& finding : pie_render::checkChart({pie}, records, PlotRect{0, 0, 0, 0, 1000, 1000})) {
+    for (const auto& finding : pie_render::checkChart(refhost::ChartModel{}, {pie}, records, PlotRect{0, 0, 0, 0, 1000, 1000})) {
         if (finding.kind != "label-overlap") continue;
         ++reported;
         EXPECT_TRUE(seen.insert(finding.text).second) << finding.text;
@@ -378,15 +417,16 @@ TEST(CheckRules, RimArcsFollowTheEllipse) {
 
 class GalleryCheck : public ::testing::TestWithParam<std::string> {};
 
-// An example that exists to show a finding says so in its description.
-TEST_P(GalleryCheck, IsCleanUnlessItShowsAFinding) {
+// Every example is clean; one that exists to show information says so in
+// its description.
+TEST_P(GalleryCheck, IsCleanAndListsOnlyTheInformationItShows) {
     const std::string& document = GetParam();
     const json source = json::parse(pie_render_test::readFile(document));
-    const bool showsFinding = contains(source.value("description", ""), "--check");
+    const bool showsInformation = contains(source.value("description", ""), "--check");
     const auto result = runTool({"--check", document});
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exitStatus, showsFinding ? 1 : 0) << result.out;
-    EXPECT_EQ(result.out.empty(), !showsFinding) << result.out;
+    EXPECT_EQ(result.exitStatus, 0) << result.out;
+    EXPECT_EQ(result.out.empty(), !showsInformation) << result.out;
 }
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
