@@ -9,18 +9,21 @@ namespace pie_render {
 
 const char* const kUsage =
     "usage: pie-render CHART.json -o OUT.png|OUT.svg|OUT.pdf [--width W --height H]\n"
-    "                  [--scale S] [--dump] [--plugin PATH]\n"
+    "                  [--scale S] [--svg-units px|pt] [--dump] [--plugin PATH]\n"
     "       pie-render --check CHART.json [--width W --height H] [--json] [--plugin PATH]\n"
     "  -o, --output FILE  the picture; its extension chooses PNG, SVG or PDF\n"
     "  --width W          picture width in pixels (points for SVG and PDF)\n"
     "  --height H         picture height; both default to the document's, and\n"
     "                     fonts follow them by min(W / its width, H / its height)\n"
     "  --scale S          draw S times as large (0.1 to 10), e.g. 2 for dense screens\n"
+    "  --svg-units U      the SVG's width and height in px (default: a browser shows\n"
+    "                     it at the PNG's size) or pt (the PDF's size)\n"
     "  --dump             print the plug-in's record stream, one line a record\n"
     "                     (with -o the picture is drawn too)\n"
     "  --check            draw nothing; report overlapping labels, labels and titles\n"
-    "                     outside the plot, slices too thin to see, other slices and\n"
-    "                     pies without room, one line each (exit 0 clean, 1 findings)\n"
+    "                     outside the plot, slices too thin to see and pies without\n"
+    "                     room, and as information other slices and compressed size\n"
+    "                     scales, one line each (exit 0 no fault, 1 faults)\n"
     "  --json             with --check: the report as JSON\n"
     "  --plugin PATH      the plug-in library (default: the one beside pie-render)\n";
 
@@ -66,6 +69,11 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
             options.height = readSide(argument, value());
         } else if (argument == "--scale") {
             options.scale = readScale(value());
+        } else if (argument == "--svg-units") {
+            const std::string& unit = value();
+            if (unit != "px" && unit != "pt")
+                throw UsageError("--svg-units expects px or pt, not \"" + unit + "\"");
+            options.svgUnit = unit == "px" ? SvgUnit::px : SvgUnit::pt;
         } else if (argument == "--dump") {
             options.dump = true;
         } else if (argument == "--check") {
@@ -95,6 +103,8 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         if (!options.format)
             throw UsageError("the output " + *options.output + " must end in .png, .svg or .pdf");
     }
+    if (options.svgUnit && options.format != PictureFormat::svg)
+        throw UsageError("--svg-units goes with an SVG output");
     return options;
 }
 

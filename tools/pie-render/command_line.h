@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "picture_file.h"
+#include "svg_writer.h"
 
 namespace pie_render {
 
@@ -22,6 +23,7 @@ struct Options {
     std::optional<PictureFormat> format;  // from the output's extension
     std::optional<int> width, height;
     std::optional<double> scale;  // device pixels per picture pixel
+    std::optional<SvgUnit> svgUnit;  // of an SVG's size; px unless asked
     bool dump = false;
     bool check = false;  // lay the chart out and report what is wrong; draw nothing
     bool json = false;   // the check's report as JSON

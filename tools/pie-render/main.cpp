@@ -49,7 +49,8 @@ void writeOutput(const pie_render::Options& options, const pie_render::ChartDocu
     if (*options.format == pie_render::PictureFormat::svg) {
         const auto pies = pie_render::gatherFacts(document.model, session);
         pie_render::writePictureText(*options.output,
-                                     pie_render::writeSvg(document, pies, session.records(), text));
+                                     pie_render::writeSvg(document, pies, session.records(), text,
+                                                          options.svgUnit.value_or(pie_render::SvgUnit::px)));
         return;
     }
     pie_render::writePicture(*options.output, *options.format,

@@ -330,7 +330,8 @@ std::string chartDescription(const std::string& documentDescription,
 }
 
 std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>& pies,
-                     const std::vector<const DisplayRecord*>& records, const TextEngine& text) {
+                     const std::vector<const DisplayRecord*>& records, const TextEngine& text,
+                     SvgUnit unit) {
     SvgBuilder builder(document, pies, text);
     for (const DisplayRecord* record : records) builder.add(*record);
     builder.finish();
@@ -338,12 +339,13 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
     const Picture& picture = document.picture;
     const std::string width = std::to_string(picture.width * kUnitsPerPixel);
     const std::string height = std::to_string(picture.height * kUnitsPerPixel);
-    // One logical unit per user unit; the picture is as large as cairo's
-    // SVG and PDF pictures, in points.
+    // One logical unit per user unit; the picture is as many pixels (or
+    // points) wide and high as the PNG (or PDF).
+    const std::string suffix = unit == SvgUnit::px ? "px" : "pt";
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                      std::to_string(deviceWidth(picture)) + "pt\" height=\"" +
-                      std::to_string(deviceHeight(picture)) + "pt\" viewBox=\"0 0 " + width + " " + height +
+                      std::to_string(deviceWidth(picture)) + suffix + "\" height=\"" +
+                      std::to_string(deviceHeight(picture)) + suffix + "\" viewBox=\"0 0 " + width + " " + height +
                       "\" role=\"img\" aria-labelledby=\"chart-title chart-desc\">\n";
     svg += "<title id=\"chart-title\">" + escaped(chartTitle(pies)) + "</title>\n";
     svg += "<desc id=\"chart-desc\">" + escaped(chartDescription(document.description, pies)) +

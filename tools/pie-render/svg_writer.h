@@ -16,10 +16,15 @@
 
 namespace pie_render {
 
+// The unit of the root's width and height: px shows the picture in a
+// browser at the PNG's size; pt at the PDF's (4/3 as large on screen).
+enum class SvgUnit { px, pt };
+
 // Records are grouped by the pie and slice they are tagged with (see
 // record_tags.h); runs of records of one slice become one group.
 std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>& pies,
-                     const std::vector<const DisplayRecord*>& records, const TextEngine& text);
+                     const std::vector<const DisplayRecord*>& records, const TextEngine& text,
+                     SvgUnit unit);
 
 // The chart's title ("Pie chart: 2024, 2014") and description (the
 // document's description, then every pie's slices with values and shares).

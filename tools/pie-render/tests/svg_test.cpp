@@ -384,7 +384,8 @@ TEST(Svg, ControlCharactersFromThePluginAreDropped) {
     end.kind = REC_TEXT_END;
     pie_render::ChartDocument document;
     pie_render::TextEngine engine;
-    const std::string svg = pie_render::writeSvg(document, {}, {&begin, &text, &end}, engine);
+    const std::string svg = pie_render::writeSvg(document, {}, {&begin, &text, &end}, engine,
+                                                    pie_render::SvgUnit::px);
     EXPECT_EQ(xmlComplaint(svg), "");
     const auto parsed = parseSvg(svg);
     ASSERT_TRUE(parsed);
@@ -407,6 +408,33 @@ TEST(Svg, LineBreaksInNamesAreLines) {
         if (frame->attribute("class") == "label" && frame->all("text").size() == 2)
             for (const Element* text : frame->all("text")) lines.push_back(text->allText());
     EXPECT_EQ(lines, (std::vector<std::string>{"Two", "lines"}));
+}
+
+// An SVG is sized in px by default, so a browser shows it at the PNG's size;
+// pt, the PDF's size, on request.
+TEST(Svg, SizedInPixelsUnlessPointsAreAskedFor) {
+    pie_render_test::ScratchFolder folder;
+    const std::string document = folder.file("chart.json");
+    pie_render_test::writeFile(document, R"({"width": 300, "height": 200, "categories": ["A"], "series": [{"values": [1]}]})");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "px"}, {{"--svg-units", "px"}, "px"}, {{"--svg-units", "pt"}, "pt"}};
+    for (const auto& [extra, unit] : cases) {
+        std::vector<std::string> line{document, "-o", folder.file("chart.svg")};
+        line.insert(line.end(), extra.begin(), extra.end());
+        ASSERT_EQ(runTool(line).exitStatus, 0);
+        const auto svg = parseSvg(pie_render_test::readFile(folder.file("chart.svg")));
+        ASSERT_TRUE(svg);
+        EXPECT_EQ(svg->attribute("width"), "300" + unit);
+        EXPECT_EQ(svg->attribute("height"), "200" + unit);
+        EXPECT_EQ(svg->attribute("viewBox"), "0 0 3000 2000");
+    }
+    for (const auto& line : std::vector<std::vector<std::string>>{
+             {document, "-o", folder.file("chart.svg"), "--svg-units", "mm"},
+             {document, "-o", folder.file("chart.png"), "--svg-units", "px"}}) {
+        const auto result = runTool(line);
+        EXPECT_EQ(result.exitStatus, 2) << line.back();
+        EXPECT_NE(result.err.find("--svg-units"), std::string::npos) << result.err;
+    }
 }
 
 }  // namespace
