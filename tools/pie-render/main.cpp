@@ -13,6 +13,7 @@
 #include "document_fonts.h"
 #include "json_reader.h"
 #include "pango_measurer.h"
+#include "pdf_title.h"
 #include "picture_file.h"
 #include "picture_size.h"
 #include "record_painter.h"
@@ -56,7 +57,10 @@ void writeOutput(const pie_render::Options& options, const pie_render::ChartDocu
     pie_render::writePicture(*options.output, *options.format,
                              pie_render::deviceWidth(document.picture),
                              pie_render::deviceHeight(document.picture),
-                             [&](cairo_t* cr) { drawChart(cr, document, session, text); },
+                             [&](cairo_t* cr) {
+                                 pie_render::setPdfTitle(cr, pie_render::pdfTitle(document, options.chart));
+                                 drawChart(cr, document, session, text);
+                             },
                              int(std::max(1u, std::thread::hardware_concurrency())));
 }
 

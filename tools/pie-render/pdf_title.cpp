@@ -1,0 +1,25 @@
+#include "pdf_title.h"
+
+#include <cairo-pdf.h>
+
+#include <algorithm>
+
+namespace pie_render {
+
+std::string pdfTitle(const ChartDocument& document, const std::string& fileName) {
+    std::string title;
+    if (document.extras.title)
+        for (const refhost::RichRun& run : *document.extras.title) title += run.text;
+    std::replace(title.begin(), title.end(), '\n', ' ');
+    if (!title.empty()) return title;
+    const std::size_t slash = fileName.find_last_of('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+void setPdfTitle(cairo_t* cr, const std::string& title) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_PDF)
+        cairo_pdf_surface_set_metadata(target, CAIRO_PDF_METADATA_TITLE, title.c_str());
+}
+
+}  // namespace pie_render
