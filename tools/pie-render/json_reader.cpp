@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "forbidden_characters.h"
+
 namespace pie_render {
 
 namespace {
@@ -78,20 +80,15 @@ void refuseDuplicateKeys(const std::string& text) {
     }
 }
 
-// Characters no picture format can carry as text: control characters but the
-// line break, DEL, and the two code points XML excludes (U+FFFE, U+FFFF).
-// Returns the first one's code point and its place in characters, if any.
+// The first character of the text no picture can carry: its code point and
+// its place in characters.
 std::optional<std::pair<unsigned, std::size_t>> firstForbiddenCharacter(const std::string& text) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (isContinuationByte(byte)) continue;
+        if (isContinuationByte(static_cast<unsigned char>(text[i]))) continue;
         ++characters;
-        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return std::pair(unsigned{byte}, characters);
-        // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
-        if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
-            return std::pair(0xFFFEu + (static_cast<unsigned char>(text[i + 2]) & 1u), characters);
+        const ForbiddenCharacter forbidden = forbiddenCharacterAt(text, i);
+        if (forbidden.length > 0) return std::pair(forbidden.codePoint, characters);
     }
     return std::nullopt;
 }

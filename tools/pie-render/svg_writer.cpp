@@ -9,6 +9,7 @@
 #include <set>
 
 #include "picture_size.h"
+#include "forbidden_characters.h"
 #include "record_painter.h"
 #include "record_tags.h"
 #include "shape_paint.h"
@@ -18,27 +19,24 @@ namespace pie_render {
 
 namespace {
 
-// Text as XML character data. Characters XML cannot hold (control
-// characters but the line break, U+FFFE and U+FFFF) are dropped: the reader
-// refuses them in documents, and a plug-in's text must not break the file.
+// Text as XML character data, without the characters XML cannot hold: the
+// reader refuses them in documents, and a plug-in's text must not break the
+// file.
 std::string escaped(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
-            i += 2;
+        const ForbiddenCharacter forbidden = forbiddenCharacterAt(text, i);
+        if (forbidden.length > 0) {
+            i += forbidden.length - 1;
             continue;
         }
-        switch (c) {
+        switch (text[i]) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             case '\n': out += "&#10;"; break;
-            default:
-                if (byte >= 0x20 && byte != 0x7F) out += c;
+            default: out += text[i];
         }
     }
     return out;
