@@ -7,7 +7,10 @@
 namespace refhost {
 
 HostState::HostState(Host* host, ChartModel chartModel)
-    : owner(host), model(std::move(chartModel)), arcStepDegrees(kDefaultArcStepDegrees) {
+    : owner(host),
+      model(std::move(chartModel)),
+      arcStepDegrees(kDefaultArcStepDegrees),
+      releaseMode(defaultRelease()) {
     services.state = this;
     installMemoryServices(services.table);
     installRecordServices(services.table);
@@ -70,6 +73,9 @@ void Host::setArcStepDegrees(double degrees) {
 
 void Host::recordArcRequests(bool on) { impl_->recordingArcs = on; }
 const std::vector<ArcRequest>& Host::arcRequests() const { return impl_->arcRequests; }
+
+void Host::setRelease(Release mode) { impl_->setRelease(mode); }
+Release Host::release() const { return impl_->releaseMode; }
 
 Counts Host::live() const { return impl_->ledger.live(); }
 const std::vector<std::string>& Host::violations() const { return impl_->ledger.violations(); }

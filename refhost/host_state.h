@@ -174,10 +174,12 @@ struct HostState {
     DisplayRecord* copyRecord(const DisplayRecord* record);
     // Blocks and point lists, as the services make them.
     void* makeBlock(uint32_t bytes, bool cleared, bool hostOwned = false);
-    // Returns released memory to the system only after a while, overwritten,
-    // so that a new object never takes the address of one just released.
+    // Returns released memory to the system, overwritten, only after a
+    // while (so that a new object never takes the address of one just
+    // released) or, under Release::atOnce, at once.
     void retire(void* object, size_t bytes);
     void releaseBlock(void* block, const char* slot);
+    void setRelease(Release mode);
     PointList* makePointList(int32_t count);
     void releasePointList(PointList* list, const char* slot);
     // Lists.
@@ -210,6 +212,7 @@ struct HostState {
     int64_t peakQueue = 0;
     std::map<std::tuple<int32_t, int32_t, int32_t>, RecordList> richTexts;
     std::deque<void*> quarantine;
+    Release releaseMode;
 };
 
 struct Host::Impl : HostState {

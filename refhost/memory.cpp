@@ -33,10 +33,27 @@ constexpr unsigned char kReleasedByte = 0xDD;
 
 void HostState::retire(void* object, size_t bytes) {
     std::memset(object, kReleasedByte, bytes);
+    if (releaseMode == Release::atOnce) {
+        std::free(object);
+        return;
+    }
     quarantine.push_back(object);
     if (quarantine.size() <= kQuarantineLength) return;
     std::free(quarantine.front());
     quarantine.pop_front();
+}
+
+Release defaultRelease() {
+    const char* mode = std::getenv("REFHOST_RELEASE");
+    return mode != nullptr && std::strcmp(mode, "at-once") == 0 ? Release::atOnce
+                                                               : Release::quarantined;
+}
+
+void HostState::setRelease(Release mode) {
+    releaseMode = mode;
+    if (mode != Release::atOnce) return;
+    for (void* object : quarantine) std::free(object);
+    quarantine.clear();
 }
 
 namespace {

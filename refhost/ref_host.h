@@ -20,7 +20,8 @@
 // - allocMemory fills its blocks with 0xCD; allocArray clears them. Both
 //   give a distinct block for 0 bytes. Released memory is overwritten with
 //   0xDD and held back for the next 256 releases, so that no new object
-//   takes an address just released.
+//   takes an address just released; under Release::atOnce it goes back to
+//   the system at once, so that AddressSanitizer sees any later use of it.
 // - The chart description's bounds start as 400 x 300 at (0, 0); every
 //   series array holds at least one entry per category (missing values are
 //   0; a short order is completed with the missing categories, ascending).
@@ -216,6 +217,14 @@ struct ArcRequest {
     int32_t slice = -1;
 };
 
+// What happens to the memory of a released object: held back (overwritten)
+// for the next 256 releases, or returned to the system at once.
+enum class Release { quarantined, atOnce };
+// The mode new hosts start in: atOnce when the environment variable
+// REFHOST_RELEASE is "at-once", so that a whole test suite can run that
+// way; quarantined otherwise.
+Release defaultRelease();
+
 struct Counts {
     int64_t records = 0, lists = 0, pointLists = 0, blocks = 0, plots = 0;
     bool operator==(const Counts& o) const {
@@ -279,6 +288,11 @@ public:
     // a host that draws only needs the points).
     void recordArcRequests(bool on);
     const std::vector<ArcRequest>& arcRequests() const;
+
+    // Starts as defaultRelease(); switching to atOnce returns what the
+    // quarantine holds.
+    void setRelease(Release mode);
+    Release release() const;
 
     // Accounting: live objects made through the services (plots: objects
     // made by createPlotObject and not yet disposed).
