@@ -583,24 +583,29 @@ int32_t DORNA_CALL getNameLabel(ChartHost* self, ChartDesc*, int32_t pie, int32_
         out->richText = state.names[entry];
     }
     out->hasRichText = out->richText != nullptr;
+    if (state.answers.label) state.answers.label(*out);
     return 1;
 }
 
-int32_t DORNA_CALL getPercentLabel(ChartHost*, ChartDesc*, int32_t, int32_t, LabelSpec* out) {
+int32_t DORNA_CALL getPercentLabel(ChartHost* self, ChartDesc*, int32_t, int32_t, LabelSpec* out) {
     std::memset(out, 0, sizeof(LabelSpec));
     out->shown = 1;
     out->placement = 1;  // inside
     out->hasFont = 1;
     out->font.height = 10;
+    State& state = State::of(self);
+    if (state.answers.label) state.answers.label(*out);
     return 1;
 }
 
-int32_t DORNA_CALL getValueLabel(ChartHost*, ChartDesc*, int32_t, int32_t, LabelSpec* out) {
+int32_t DORNA_CALL getValueLabel(ChartHost* self, ChartDesc*, int32_t, int32_t, LabelSpec* out) {
     std::memset(out, 0, sizeof(LabelSpec));
     out->shown = 1;
     out->placement = LABEL_PLACEMENT_OUTSIDE;
     out->useHostFormat = 1;
     std::memset(&out->numberFormat, kHostByte, sizeof(NumberFormat));
+    State& state = State::of(self);
+    if (state.answers.label) state.answers.label(*out);
     return 1;
 }
 

@@ -55,6 +55,8 @@ struct Answers {
     std::function<void(SliceStyle& style, int32_t slice)> style;
     // Replaces the explosion (slice -1: the room the layout leaves).
     std::function<int32_t(int32_t slice)> explosion;
+    // After a sane label piece has been filled (name, value or percent).
+    std::function<void(LabelSpec& spec)> label;
     // The rich text of every category name (default: the name as one text).
     std::function<std::vector<RichRecord>(const std::string& name)> richText;
 };

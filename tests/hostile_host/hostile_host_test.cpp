@@ -78,6 +78,11 @@ Answers styling(int32_t fillKind, int32_t stopCount) {
     };
     return a;
 }
+Answers labelling(std::function<void(LabelSpec&)> label) {
+    Answers a;
+    a.label = std::move(label);
+    return a;
+}
 Answers exploding(std::function<int32_t(int32_t)> explosion) {
     Answers a;
     a.explosion = std::move(explosion);
@@ -232,6 +237,27 @@ const Scenario kExplosions[] = {
      exploding([](int32_t slice) { return slice == -1 ? kMax : kMin; })},
 };
 
+// Label pieces described with every word at an int32 limit: fonts the
+// plug-in pads frames by, placements and flags it only compares.
+const Scenario kLabels[] = {
+    {"fonts at the int32 maximum", Expect::drawn,
+     labelling([](LabelSpec& l) {
+         l.hasFont = kMax;
+         l.font.height = kMax;
+     })},
+    {"fonts at the int32 minimum", Expect::drawn,
+     labelling([](LabelSpec& l) {
+         l.hasFont = kMin;
+         l.font.height = kMin;
+     })},
+    {"placements and flags at the int32 minimum", Expect::drawn,
+     labelling([](LabelSpec& l) {
+         l.placement = kMin;
+         l.shown = kMin;
+         l.hasRichText = l.richText != nullptr ? kMin : 0;
+     })},
+};
+
 // Bounds set again after every pull; later pies are laid out anew.
 const PlotRect kBoundsCycle[] = {
     {0, 0, 0, 0, 400, 300},       {0, 0, 0, 0, 0, 0},           {0, 0, 0, 0, -400, -300},
@@ -279,7 +305,9 @@ void checkEnding(const Scenario& s, const Outcome& o, const Drive& limits) {
     EXPECT_LT(o.pulls, limits.pullLimit) << what;
     switch (s.expect) {
         case Expect::drawn:
-            EXPECT_TRUE(o.created && o.status == 1 && o.ended && o.failedPulls == 0) << what;
+            EXPECT_TRUE(o.created && o.status == 1 && o.ended && o.failedPulls == 0 &&
+                        !o.kinds.empty())
+                << what;
             if (s.framed) {
                 EXPECT_TRUE(hostile::framesClosed(o.kinds)) << what;
             }
@@ -328,6 +356,7 @@ TEST(HostileHost, FormatNumberCounts) { checkTable(kFormats); }
 TEST(HostileHost, RichTextHoldingStreamRecords) { checkTable(kRichText); }
 TEST(HostileHost, GarbageStyles) { checkTable(kStyles); }
 TEST(HostileHost, ExplosionsAtTheInt32Limits) { checkTable(kExplosions); }
+TEST(HostileHost, LabelPiecesAtTheInt32Limits) { checkTable(kLabels); }
 TEST(HostileHost, BoundsResetAfterEveryPull) { checkTable(kBoundsAfterPulls); }
 
 // Destroyed after every number of pulls, from none to the whole stream and
