@@ -346,10 +346,7 @@ void checkTable(const Scenario (&table)[N]) {
 }
 
 TEST(HostileHost, KeepingTheContract) { checkTable(kSane); }
-// Disabled until the draw order is checked whole: today a repeated index
-// draws a slice twice and another never, and an index out of range fails the
-// pie after part of it is queued, so its stream repeats without end.
-TEST(HostileHost, DISABLED_SortsThatAreNoPermutation) { checkTable(kSorts); }
+TEST(HostileHost, SortsThatAreNoPermutation) { checkTable(kSorts); }
 TEST(HostileHost, EmptyOnePointAndHugeArcs) { checkTable(kArcs); }
 TEST(HostileHost, InvertedAndExtremeMeasuredBoxes) { checkTable(kBoxes); }
 TEST(HostileHost, FormatNumberCounts) { checkTable(kFormats); }
