@@ -102,4 +102,18 @@ double normalizeAngle(double a) {
     return a;
 }
 
+bool hasNoSweep(double start, double end) {
+    return start == end || (end < start && start - end < kWholeTurnTolerance);
+}
+
+double sweepOf(double start, double end) {
+    if (hasNoSweep(start, end)) return 0.0;
+    const double sweep = end - start;
+    return sweep < 0.0 ? normalizeAngle(sweep) : sweep;
+}
+
+bool isWholeTurn(double start, double end) {
+    return sweepOf(start, end) >= kTwoPi - kWholeTurnTolerance;
+}
+
 }  // namespace dorna

@@ -21,6 +21,25 @@ void pointOnEllipse(const PlotPoint* origin, double angle, double rx, double ry,
 // The angle brought into [0, 2*pi).
 double normalizeAngle(double a);
 
+// How near a full turn a received sweep must come to be the whole circle: a
+// pie of one slice ends at its start plus 2*pi, which the subtraction may miss
+// by an ulp. Within the same distance below its start, an end is the rounding
+// of accumulated angles (a last slice of value 0), not a turn through 0.
+constexpr double kWholeTurnTolerance = 1e-9;
+
+// Equal ends, or an end within the tolerance below the start: the slice has
+// no sweep.
+bool hasNoSweep(double start, double end);
+
+// The counter-clockwise sweep from start to end as the renderers receive the
+// pair: an end below the start passes through 0, unless the slice has no
+// sweep.
+double sweepOf(double start, double end);
+
+// The one whole-turn rule of the flat and solid renderers, from the received
+// angles alone.
+bool isWholeTurn(double start, double end);
+
 }  // namespace dorna
 
 #endif

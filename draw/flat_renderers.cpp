@@ -11,10 +11,6 @@ namespace dorna {
 
 namespace {
 
-// A sweep this close to a full turn is the whole circle: a pie of one slice
-// ends at its start plus 2*pi, which the subtraction may miss by an ulp.
-constexpr double kWholeTurnTolerance = 1e-9;
-
 void copyPoints(const PointList* from, PointList* to, int32_t at) {
     for (int32_t i = 0; i < from->count; ++i) to->points[at + i] = from->points[i];
 }
@@ -50,15 +46,6 @@ DisplayRecord* makeWedgePolygon(const Services& services, const PlotPoint* centr
 }
 
 bool isOrigin(PlotPoint p) { return p.x == 0 && p.y == 0; }
-
-// The counter-clockwise sweep from start to end as a host reads the pair: an
-// end below the start passes through 0.
-double sweepOf(double start, double end) {
-    const double sweep = end - start;
-    return sweep < 0.0 ? normalizeAngle(sweep) : sweep;
-}
-
-bool isWholeTurn(double sweep) { return sweep >= kTwoPi - kWholeTurnTolerance; }
 
 // The angle a host turns through counter-clockwise from one rim offset to
 // the other; equal offsets mean the full circle.
@@ -123,9 +110,9 @@ DisplayRecord* makeCircularSlice(const Services& services, const PlotPoint* cent
     PlotPoint to;
     pointOnEllipse(nullptr, start, r, r, &from);
     pointOnEllipse(nullptr, end, r, r, &to);
-    const double sweep = sweepOf(start, end);
     // The whole circle is a wedge whose two offsets are one and the same.
-    if (isWholeTurn(sweep)) return makeWedge(services, centre, from, from, r);
+    if (isWholeTurn(start, end)) return makeWedge(services, centre, from, from, r);
+    const double sweep = sweepOf(start, end);
     // Rounding can only mislead about a sweep that has a size.
     if (!std::isfinite(sweep) || wedgeShowsSlice(from, to, sweep)) {
         return makeWedge(services, centre, from, to, r);
@@ -150,7 +137,8 @@ PointList* makeRingVertices(const Services& services, const PointList* outer,
 int32_t DORNA_CALL drawFlatSlice(PiePlot* plot, const PlotPoint* centre, double start,
                                  double end, double rx, double ry, double,
                                  const SliceStyle* style) {
-    if (start == end) return 1;
+    // A slice of no sweep (a value of 0) shows nothing.
+    if (hasNoSweep(start, end)) return 1;
     const Services services(plot);
     OwnedRecord fill(services.table(), newFillRecord(services.table(), style));
     if (!fill) return 0;
@@ -168,6 +156,9 @@ int32_t DORNA_CALL drawFlatSlice(PiePlot* plot, const PlotPoint* centre, double 
 int32_t DORNA_CALL drawFlatRingSlice(PiePlot* plot, const PlotPoint* centre, double start,
                                      double end, double rx, double ry, double,
                                      const SliceStyle* style) {
+    // An end that rounding left just below the start is the start itself: a
+    // segment of no sweep, not a ring all the way round.
+    if (hasNoSweep(start, end)) end = start;
     const Services services(plot);
     OwnedRecord fill(services.table(), newFillRecord(services.table(), style));
     if (!fill) return 0;

@@ -12,11 +12,6 @@ namespace {
 // Start and end wall, two outer rim walls, two hole walls.
 constexpr int32_t kMaxWalls = 6;
 
-// A pie of one slice ends at its start plus 2*pi, and that sum may round so
-// that the two ends, once brought in, miss each other by an ulp; a received
-// sweep this close to a full turn (or beyond it) is the whole pie.
-constexpr double kWholeTurnTolerance = 1e-9;
-
 // One wall to make. A side wall stands at `from` and begins at `scale` times
 // the radii; a rim wall runs counter-clockwise from `from` to `to` (through 0
 // when to < from) on the ellipse of `scale` times the radii.
@@ -146,20 +141,16 @@ int32_t drawTopFace(PiePlot* plot, const PlotPoint* centre, double start, double
     return drawn != 0 ? 1 : 0;
 }
 
-// Equal once brought in, yet different as received, or a full turn as
-// received: the slice is the whole pie.
-bool isWholePie(double start, double end, double s, double e) {
-    return s == e || end - start >= kTwoPi - kWholeTurnTolerance;
-}
-
 int32_t drawSolid(PiePlot* plot, double start, double end, const SolidBody& body,
                   const SliceStyle* style) {
     // A zero-valued slice shows nothing.
-    if (start == end) return 1;
+    if (hasNoSweep(start, end)) return 1;
     double s = normalizeAngle(start);
     double e = normalizeAngle(end);
-    // The whole pie has no cut, and its top face is given one full turn.
-    const bool wholePie = isWholePie(start, end, s, e);
+    // Whole or cut is decided from the received sweep alone: angles brought
+    // in can meet for a slice of one ulp. The whole pie has no cut, and its
+    // top face is given one full turn.
+    const bool wholePie = isWholeTurn(start, end);
     const WallPlan plan = wholePie ? planWholePie(body) : planCutSlice(s, e, body);
     if (wholePie) e = s + kTwoPi;
     if (!queueSides(plot, style, body, plan)) return 0;

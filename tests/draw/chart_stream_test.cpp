@@ -181,6 +181,34 @@ TEST_F(ChartStream, ZeroValuedSliceQueuesNothing) {
     EXPECT_TRUE(chart.disposeClean());
 }
 
+// These values add up to their total, yet the accumulated start of the last
+// slice lands an ulp beyond the first start plus 2*pi: the last slice, of
+// value 0, ends just below its start. It shows nothing, in every kind of pie,
+// instead of a whole disc over the slices drawn before it.
+TEST_F(ChartStream, ZeroValuedLastSliceEndingJustBelowItsStartQueuesNothing) {
+    for (const bool solid : {false, true}) {
+        for (const int32_t hole : {0, 40}) {
+            refhost::ChartModel model = flatChart({978, 773, 410, 0}, 236);
+            if (solid) model.chartKind = CHART_KIND_3D;
+            model.holePercent = hole;
+            Chart chart(model);
+            ASSERT_TRUE(chart.created());
+            chart.place(0, 0, 0, 100, solid ? 50 : 100, solid ? 20 : 0);
+            const Lines lines = chart.pullToEnd();
+            const auto zeroFill = std::find(lines.begin(), lines.end(), fillOf(3));
+            if (solid || hole == 0) {
+                EXPECT_EQ(zeroFill, lines.end()) << solid << " " << hole;
+            } else {
+                // A flat doughnut segment of no sweep keeps its two one-point arcs.
+                ASSERT_NE(zeroFill, lines.end());
+                ASSERT_NE(zeroFill + 1, lines.end());
+                EXPECT_EQ(zeroFill[1].rfind("POLYGON n=2 ", 0), 0u) << zeroFill[1];
+            }
+            EXPECT_TRUE(chart.disposeClean());
+        }
+    }
+}
+
 TEST_F(ChartStream, ValuesBeyondTheTotalOverrunTheCircle) {
     refhost::ChartModel model = flatChart({3, 1});
     model.series[0].total = 2.0;

@@ -204,4 +204,29 @@ TEST(SolidRenderers, APieOfOneSliceIsWholeFromEveryFirstAngle) {
     }
 }
 
+// Values that overrun the total accumulate angles so large that two
+// neighbours can meet once brought into [0, 2*pi). The slice between them has
+// a received sweep of one ulp: a sliver, never the whole pie.
+TEST(SolidRenderers, ASliceOfOneUlpIsNeverTheWholePie) {
+    double start = 100.0;
+    double end = std::nextafter(start, 200.0);
+    while (dorna::normalizeAngle(start) != dorna::normalizeAngle(end)) {
+        start = end;
+        end = std::nextafter(start, 200.0);
+    }
+    ASSERT_LT(start, 101.0);
+    for (const bool ring : {false, true}) {
+        solidtest::RendererFixture f(ring ? solidtest::kHolePercent : 0);
+        EXPECT_EQ(ring ? drawRing(f, start, end) : drawPie(f, start, end), 1);
+        for (const std::string& name : f.drainNamed()) {
+            EXPECT_NE(name.rfind("rim 180-360", 0), 0u) << ring << ": the whole front wall";
+            int from = 0, to = 0;
+            if (std::sscanf(name.c_str(), "top %d-%d", &from, &to) == 2) {
+                EXPECT_EQ(from, to) << ring << ": a top face of a sweep, " << name;
+            }
+        }
+        EXPECT_TRUE(f.host().clean());
+    }
+}
+
 }  // namespace
