@@ -196,7 +196,9 @@ private:
 
     void add(const char* kind, const std::string& text, json details) {
         const bool information = isInformation(kind);
-        const std::string line = information ? "information: " + text : text;
+        // One line a finding: names' line breaks read " / ", as frames' do.
+        std::string line = information ? "information: " : "";
+        for (char c : text) line += c == '\n' ? std::string(" / ") : std::string(1, c);
         details["kind"] = kind;
         details["text"] = line;
         details["information"] = information;

@@ -215,6 +215,16 @@ TEST(Check, SizesCompressedPastFiveToOneAreInformation) {
     }
 }
 
+// A name's line breaks keep each finding on one line.
+TEST(Check, NamesWithLineBreaksStayOnOneLine) {
+    const CheckRun run = check(R"({"categories": ["Big", "Nothing\nat all"], "labels": {"name": false},
+      "series": [{"name": "Two\nlines", "values": [5, 0]}]})");
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0].rfind("thin slice: pie 0 \"Two / lines\", slice \"Nothing / at all\": ", 0), 0u)
+        << run.lines[0];
+    EXPECT_EQ(run.report["findings"][0]["pie"]["series"], "Two\nlines");
+}
+
 TEST(Check, PastAThousandFindingsOfAKindTheRestAreCounted) {
     json document = {{"labels", {{"name", false}}}, {"categories", {"Big"}}};
     std::vector<double> values{1e9};
