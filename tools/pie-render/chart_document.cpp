@@ -366,7 +366,8 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
     at.expectObject({"description", "width", "height", "margin", "background", "kind", "elevation",
                      "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
                      "categories", "palette", "outline", "otherFill", "labels", "titleFont",
-                     "series", "scale", "scaleFonts"});
+                     "series", "scale", "scaleFonts", "chartTitle", "subtitle", "footnote",
+                     "legend", "centreText"});
     ChartDocument document;
     refhost::ChartModel& model = document.model;
     if (const auto description = at.member("description")) document.description = description->string();
@@ -409,6 +410,7 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
     for (std::size_t i = 0; i < count; ++i)
         model.series.push_back(
             readSeries(seriesList->at(i), static_cast<int32_t>(i), categories, chart, model));
+    readPictureExtras(at, document.extras, model);
     return document;
 }
 

@@ -2,17 +2,14 @@
 
 #include <cstring>
 
-#include "record_tags.h"
-
 namespace pie_render {
 
 DisplayRecord& HostRecords::add(int32_t kind) {
     DisplayRecord& record = records_.emplace_back();
     std::memset(&record, 0, sizeof record);
     record.kind = kind;
-    const RecordTag untagged;
-    std::memcpy(record.host4 + 4, &untagged.pie, sizeof untagged.pie);
-    std::memcpy(record.host4 + 8, &untagged.slice, sizeof untagged.slice);
+    std::memcpy(record.host4 + 4, &tag_.pie, sizeof tag_.pie);
+    std::memcpy(record.host4 + 8, &tag_.slice, sizeof tag_.slice);
     order_.push_back(&record);
     return record;
 }

@@ -1,6 +1,6 @@
 // Records pie-render makes itself (chart titles, the legend, centre texts),
 // shaped like the plug-in's so the same painter and SVG writer draw them.
-// They carry no pie or slice tag.
+// Each carries the tag in force when it was made (record_tags.h).
 #ifndef PIE_RENDER_HOST_RECORDS_H
 #define PIE_RENDER_HOST_RECORDS_H
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "record_tags.h"
 #include "refhost/ref_host.h"
 
 namespace pie_render {
@@ -20,6 +21,8 @@ public:
     HostRecords(HostRecords&&) = default;
     HostRecords& operator=(HostRecords&&) = default;
 
+    // The tag of the records made from now on (none at first).
+    void setTag(RecordTag tag) { tag_ = tag; }
     void fill(const refhost::Fill& fill);
     // An axis-aligned rectangle in the fill in force, logical units, y up.
     void rectangle(int32_t left, int32_t bottom, int32_t right, int32_t top);
@@ -38,6 +41,7 @@ private:
     std::deque<std::string> texts_;
     std::deque<std::vector<unsigned char>> pointLists_;
     std::vector<const DisplayRecord*> order_;
+    RecordTag tag_;
 };
 
 // A frame's box, for records made before the frame is placed.

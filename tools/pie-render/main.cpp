@@ -15,6 +15,7 @@
 #include "pango_measurer.h"
 #include "pdf_title.h"
 #include "picture_file.h"
+#include "picture_layout.h"
 #include "picture_size.h"
 #include "record_painter.h"
 #include "svg_writer.h"
@@ -32,7 +33,8 @@ constexpr int kFound = 1;
 constexpr int kCheckFailed = 3;
 
 void drawChart(cairo_t* cr, const pie_render::ChartDocument& document,
-               const pie_render::ChartSession& session, const pie_render::TextEngine& text) {
+               const std::vector<const DisplayRecord*>& records,
+               const pie_render::TextEngine& text) {
     const refhost::Rgba& background = document.model.background;
     cairo_set_source_rgba(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0,
                           background.a / 255.0);
@@ -41,16 +43,18 @@ void drawChart(cairo_t* cr, const pie_render::ChartDocument& document,
     pie_render::useLogicalSpace(cr, pie_render::deviceHeight(picture),
                                 picture.scale / pie_render::kUnitsPerPixel);
     pie_render::RecordPainter painter(cr, text);
-    for (const DisplayRecord* record : session.records()) painter.paint(*record);
+    for (const DisplayRecord* record : records) painter.paint(*record);
     painter.finish();
 }
 
 void writeOutput(const pie_render::Options& options, const pie_render::ChartDocument& document,
-                 const pie_render::ChartSession& session, const pie_render::TextEngine& text) {
+                 const pie_render::ChartSession& session, const pie_render::PictureLayout& layout,
+                 const pie_render::TextEngine& text) {
+    const auto pies = pie_render::gatherFacts(document.model, session);
+    const auto records = pie_render::pictureRecords(session, layout);
     if (*options.format == pie_render::PictureFormat::svg) {
-        const auto pies = pie_render::gatherFacts(document.model, session);
         pie_render::writePictureText(*options.output,
-                                     pie_render::writeSvg(document, pies, session.records(), text,
+                                     pie_render::writeSvg(document, pies, records, text,
                                                           options.svgUnit.value_or(pie_render::SvgUnit::px)));
         return;
     }
@@ -59,7 +63,7 @@ void writeOutput(const pie_render::Options& options, const pie_render::ChartDocu
                              pie_render::deviceHeight(document.picture),
                              [&](cairo_t* cr) {
                                  pie_render::setPdfTitle(cr, pie_render::pdfTitle(document, options.chart));
-                                 drawChart(cr, document, session, text);
+                                 drawChart(cr, document, records, text);
                              },
                              int(std::max(1u, std::thread::hardware_concurrency())));
 }
@@ -101,15 +105,16 @@ int run(const pie_render::Options& options) {
     pie_render::TextEngine text;
     for (const std::string& warning : pie_render::missingFontWarnings(document, text))
         std::cerr << "pie-render: warning: " << warning << "\n";
+    pie_render::PictureLayout layout = pie_render::layOutPicture(document, text);
     pie_render::ChartSession session(document.model, plugin.createPiePlot(),
-                                     std::make_unique<pie_render::PangoMeasurer>(text),
-                                     pie_render::plotBounds(document.picture));
+                                     std::make_unique<pie_render::PangoMeasurer>(text), layout.plot);
+    pie_render::placeOnPies(document, session, text, layout);
     int status = kDrawn;
     if (options.check) status = report(options, document, session);
     if (options.dump)
         for (const DisplayRecord* record : session.records())
             std::cout << refhost::printRecord(record) << "\n";
-    if (options.output) writeOutput(options, document, session, text);
+    if (options.output) writeOutput(options, document, session, layout, text);
     for (const std::string& complaint : session.close())
         std::cerr << "pie-render: warning: the host saw: " << complaint << "\n";
     return status;

@@ -57,9 +57,17 @@ LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model) {
             *flag = true;
         }
     }
+    // One legend serves every pie, and each pie has its own values.
+    if ((legend.value || legend.percent) && model.series.size() > 1)
+        at.member("show")->fail("values and percentages need a single pie (this chart has " +
+                                std::to_string(model.series.size()) + ")");
     if (const auto font = at.member("font")) legend.font = readFont(*font, legend.font);
     if (const auto format = at.member("valueFormat")) legend.valueFormat = readNumberStyle(*format);
-    if (const auto format = at.member("percentFormat")) legend.percentFormat = readNumberStyle(*format);
+    if (const auto format = at.member("percentFormat")) {
+        legend.percentFormat = readNumberStyle(*format);
+        legend.percentFormat->percent = true;
+        if (legend.percentFormat->sumTo100) format->fail("sumTo100 is for labels, not the legend");
+    }
     if (const auto names = at.member("nameLabels"); names && !names->boolean()) {
         turnOutsideNamesOff(model.labels);
         for (auto& [key, labels] : model.sliceLabels) turnOutsideNamesOff(labels);

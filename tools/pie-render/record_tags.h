@@ -16,6 +16,10 @@ namespace pie_render {
 constexpr int32_t kNoTag = -1;
 constexpr int32_t kTitleTag = -1;       // slice tag of a pie's title
 constexpr int32_t kOtherSliceTag = -2;  // slice tag of the other slice's labels
+// Slice tags of the records pie-render makes itself (host_records.h).
+constexpr int32_t kPictureTextTag = -10;  // the chart's title, subtitle and footnote
+constexpr int32_t kLegendTag = -11;       // the legend's swatches and texts
+constexpr int32_t kCentreTextTag = -12;   // a doughnut's centre text, with its pie
 
 struct RecordTag {
     int32_t pie = kNoTag;

@@ -126,6 +126,7 @@ public:
     // in a layer of text above them all.
     void finish() {
         leavePie();
+        leaveLegend();
         if (frames_.all().empty()) return;
         body_ += "<g class=\"text\">\n";
         for (const TextFrames::Frame& frame : frames_.all()) writeFrame(frame);
@@ -146,6 +147,8 @@ private:
 
     // Opens the groups a record tagged so belongs to, closing the others.
     void enter(const RecordTag& tag) {
+        const bool legend = tag.pie == kNoTag && tag.slice == kLegendTag;
+        if (!legend) leaveLegend();
         const PieFacts* pie = pieOf(tag.pie);
         const int32_t pieIndex = pie ? tag.pie : kNoTag;
         if (pieIndex != openPie_) {
@@ -156,6 +159,11 @@ private:
         if (slot != openSlot_) {
             leaveSlice();
             if (slot >= 0) openSlice(*pie, slot);
+        }
+        if (legend && !inLegend_) {
+            // The swatches repeat the slices' fills; the legend's text says it all.
+            body_ += "<g class=\"legend\" aria-hidden=\"true\">\n";
+            inLegend_ = true;
         }
     }
 
@@ -170,6 +178,22 @@ private:
         const bool fresh = ids_.insert(pieId(pie.index)).second;
         body_ += "<g class=\"pie\"" + (fresh ? attribute("id", pieId(pie.index)) : std::string()) +
                  " role=\"group\"" + attribute("aria-label", describePie(pie)) + ">\n";
+    }
+
+    void leaveLegend() {
+        if (!inLegend_) return;
+        body_ += "</g>\n";
+        inLegend_ = false;
+    }
+
+    static const char* frameClass(const RecordTag& tag) {
+        switch (tag.slice) {
+            case kTitleTag: return "title";
+            case kPictureTextTag: return "chart-text";
+            case kLegendTag: return "legend";
+            case kCentreTextTag: return "centre";
+            default: return "label";
+        }
     }
 
     void leavePie() {
@@ -278,11 +302,10 @@ private:
     void writeFrame(const TextFrames::Frame& frame) {
         const TextBeginFields& box = frame.front()->as.frame;
         const RecordTag tag = tagOf(*frame.front());
-        const bool isTitle = tag.slice == kTitleTag;
         const std::string owner = ownerOf(tag);
         const FrameLayout layout = text_.layOut(frame);
         const std::vector<LinePlace> places = placeLines(layout, box);
-        body_ += std::string("<g class=\"") + (isTitle ? "title" : "label") + "\"" +
+        body_ += std::string("<g class=\"") + frameClass(tag) + "\"" +
                  (owner.empty() ? std::string() : attribute("data-for", owner)) + ">\n";
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const TextLine& line = layout.lines[i];
@@ -307,6 +330,7 @@ private:
     std::string body_, defs_;
     int gradients_ = 0;
     int32_t openPie_ = kNoTag;
+    bool inLegend_ = false;
     int32_t openSlot_ = -1;
     std::set<std::string> ids_;
 };

@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "picture_size.h"
 #include "test_support.h"
 
 namespace {
@@ -64,8 +65,8 @@ TEST_P(GalleryDocument, RendersToPngSvgAndPdf) {
         if (std::string(extension) == "png") {
             EXPECT_TRUE(startsWith(bytes, "\x89PNG\r\n\x1a\n"));
             const pie_render_test::Image image = pie_render_test::readPng(output);
-            EXPECT_EQ(image.width, chart.picture.width);
-            EXPECT_EQ(image.height, chart.picture.height);
+            EXPECT_EQ(image.width, pie_render::deviceWidth(chart.picture));
+            EXPECT_EQ(image.height, pie_render::deviceHeight(chart.picture));
         } else if (std::string(extension) == "pdf") {
             EXPECT_TRUE(startsWith(bytes, "%PDF-"));
             EXPECT_NE(bytes.find("%%EOF"), std::string::npos);

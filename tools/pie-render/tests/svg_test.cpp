@@ -52,6 +52,7 @@ struct Element {
 };
 
 bool isSliceGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "slice"; }
+bool isLegendGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "legend"; }
 
 const Element* enclosing(const Element* e, bool (*test)(const Element*)) {
     for (const Element* up = e->parent; up != nullptr; up = up->parent)
@@ -211,8 +212,14 @@ TEST_P(GallerySvg, EveryShapeIsDrawnInsideItsSlicesGroupAndTextIsText) {
     const Drawn drawn = draw(GetParam());
     ASSERT_TRUE(drawn.svg);
     const auto paths = drawn.svg->all("path");
-    EXPECT_EQ(int(paths.size()), shapeRecords(drawn.dump));
-    for (const Element* path : paths) EXPECT_NE(enclosing(path, isSliceGroup), nullptr);
+    // The plug-in's shapes each in their slice's group; pie-render's legend
+    // swatches in the legend's.
+    int legendSwatches = 0;
+    for (const Element* path : paths) {
+        if (enclosing(path, isLegendGroup)) ++legendSwatches;
+        else EXPECT_NE(enclosing(path, isSliceGroup), nullptr);
+    }
+    EXPECT_EQ(int(paths.size()) - legendSwatches, shapeRecords(drawn.dump));
     // Text comes after every shape, so no shape hides it; a label names its
     // slice's group, a title its pie's.
     std::map<std::string, const Element*> groups;
@@ -224,12 +231,17 @@ TEST_P(GallerySvg, EveryShapeIsDrawnInsideItsSlicesGroupAndTextIsText) {
         const Element* frame = text->parent;
         ASSERT_NE(frame, nullptr);
         const std::string kind = frame->attribute("class");
-        EXPECT_TRUE(kind == "label" || kind == "title") << kind;
+        EXPECT_FALSE(text->allText().empty());
         EXPECT_EQ(enclosing(text, isSliceGroup), nullptr) << text->allText();
+        // The picture's own title, footnote and legend belong to no pie.
+        if (kind == "chart-text" || kind == "legend") {
+            EXPECT_EQ(frame->attribute("data-for"), "") << text->allText();
+            continue;
+        }
+        EXPECT_TRUE(kind == "label" || kind == "title" || kind == "centre") << kind;
         const auto owner = groups.find(frame->attribute("data-for"));
         ASSERT_NE(owner, groups.end()) << text->allText();
         EXPECT_EQ(owner->second->attribute("class"), kind == "label" ? "slice" : "pie") << text->allText();
-        EXPECT_FALSE(text->allText().empty());
     }
     bool textSeen = false;
     for (const Element* e : drawn.svg->all("")) {

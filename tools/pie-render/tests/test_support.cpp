@@ -131,10 +131,12 @@ std::unique_ptr<ServedChart> serveChart(const pie_render::ChartDocument& documen
     auto served = std::make_unique<ServedChart>();
     served->document = document;
     served->text = std::make_unique<pie_render::TextEngine>();
+    served->layout = std::make_unique<pie_render::PictureLayout>(
+        pie_render::layOutPicture(served->document, *served->text));
     served->session = std::make_unique<pie_render::ChartSession>(
         served->document.model, plugin.createPiePlot(),
-        std::make_unique<pie_render::PangoMeasurer>(*served->text),
-        pie_render::plotBounds(served->document.picture));
+        std::make_unique<pie_render::PangoMeasurer>(*served->text), served->layout->plot);
+    pie_render::placeOnPies(served->document, *served->session, *served->text, *served->layout);
     return served;
 }
 

@@ -12,6 +12,7 @@
 
 #include "chart_document.h"
 #include "chart_session.h"
+#include "picture_layout.h"
 #include "text_layout.h"
 
 namespace pie_render_test {
@@ -53,10 +54,12 @@ Image readPng(const std::string& path);
 Image imageOf(cairo_surface_t* surface);  // an ARGB32 image surface
 uint32_t opaque(uint8_t r, uint8_t g, uint8_t b);
 
-// A chart served to the plug-in in this process, as the tool serves it.
+// A chart served to the plug-in in this process, as the tool serves it:
+// the picture laid out around it, and the plug-in given what is left.
 struct ServedChart {
     pie_render::ChartDocument document;
     std::unique_ptr<pie_render::TextEngine> text;
+    std::unique_ptr<pie_render::PictureLayout> layout;
     std::unique_ptr<pie_render::ChartSession> session;
 };
 std::unique_ptr<ServedChart> serveChart(const pie_render::ChartDocument& document);

@@ -1,0 +1,33 @@
+#include "picture_layout.h"
+
+#include "centre_text.h"
+#include "chart_facts.h"
+#include "chart_titles.h"
+#include "legend.h"
+
+namespace pie_render {
+
+PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& engine) {
+    PictureLayout layout;
+    layout.plot = plotBounds(document.picture);
+    placeChartTitles(document.extras, engine, layout.plot, layout.records);
+    const LegendSpec& legend = document.extras.legend;
+    if (legend.position != LegendPosition::none)
+        placeLegend(legend, legendEntries(document.model, legend), engine, layout.plot,
+                    layout.records);
+    return layout;
+}
+
+void placeOnPies(const ChartDocument& document, const ChartSession& session,
+                 const TextEngine& engine, PictureLayout& layout) {
+    placeCentreTexts(document, gatherFacts(document.model, session), engine, layout.records);
+}
+
+std::vector<const DisplayRecord*> pictureRecords(const ChartSession& session,
+                                                 const PictureLayout& layout) {
+    std::vector<const DisplayRecord*> records = session.records();
+    records.insert(records.end(), layout.records.records().begin(), layout.records.records().end());
+    return records;
+}
+
+}  // namespace pie_render

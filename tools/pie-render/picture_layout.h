@@ -1,0 +1,30 @@
+// The picture around the plug-in's chart: the title and subtitle, the
+// footnote and the legend take their measured room from the margin's
+// rectangle, and what is left is the plot rectangle handed to the plug-in.
+#ifndef PIE_RENDER_PICTURE_LAYOUT_H
+#define PIE_RENDER_PICTURE_LAYOUT_H
+
+#include "chart_document.h"
+#include "chart_session.h"
+#include "host_records.h"
+#include "text_layout.h"
+
+namespace pie_render {
+
+struct PictureLayout {
+    PlotRect plot{};
+    HostRecords records;  // drawn after the plug-in's records
+};
+
+PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& engine);
+// Once the plug-in has laid the pies out: the text placed on them.
+void placeOnPies(const ChartDocument& document, const ChartSession& session,
+                 const TextEngine& engine, PictureLayout& layout);
+
+// What the picture draws: the plug-in's records, then pie-render's own.
+std::vector<const DisplayRecord*> pictureRecords(const ChartSession& session,
+                                                 const PictureLayout& layout);
+
+}  // namespace pie_render
+
+#endif
