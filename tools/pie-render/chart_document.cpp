@@ -140,6 +140,14 @@ std::vector<FillSpec> readPalette(const JsonCursor& root) {
     return palette;
 }
 
+// The plug-in's grouping rule: the series' count when it lies strictly
+// between 0 and the category count, else the chart's under the same rule.
+int32_t groupingCount(int32_t seriesCount, int32_t chartCount, int32_t categoryCount) {
+    if (seriesCount > 0 && seriesCount < categoryCount) return seriesCount;
+    if (chartCount > 0 && chartCount < categoryCount) return chartCount;
+    return 0;
+}
+
 int32_t categoryIndex(const JsonCursor& at, const CategoryTable& categories) {
     if (at.isNumber())
         return at.wholeNumber(0, static_cast<int64_t>(categories.names.size()) - 1);
@@ -433,12 +441,6 @@ ChartDocument loadChartDocument(const std::string& fileName) {
     } catch (const DocumentError& error) {
         throw DocumentError(fileName + ": " + error.what());
     }
-}
-
-int32_t groupingCount(int32_t seriesCount, int32_t chartCount, int32_t categoryCount) {
-    if (seriesCount > 0 && seriesCount < categoryCount) return seriesCount;
-    if (chartCount > 0 && chartCount < categoryCount) return chartCount;
-    return 0;
 }
 
 PlotRect plotBounds(const Picture& picture) {

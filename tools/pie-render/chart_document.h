@@ -43,10 +43,6 @@ ChartDocument readChartDocument(const nlohmann::json& root);
 // name as given ("chart.json: series[1].values[2]: expected a number...").
 ChartDocument loadChartDocument(const std::string& fileName);
 
-// The plug-in's grouping rule: the series' count when it lies strictly
-// between 0 and the category count, else the chart's under the same rule.
-int32_t groupingCount(int32_t seriesCount, int32_t chartCount, int32_t categoryCount);
-
 // The plot rectangle, in logical units, for a picture.
 PlotRect plotBounds(const Picture& picture);
 

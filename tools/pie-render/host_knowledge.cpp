@@ -288,9 +288,8 @@ std::vector<KnownFrame> knownFrames(const std::vector<const DisplayRecord*>& rec
     return frames;
 }
 
-std::vector<PieFacts> gatherFacts(const refhost::ChartModel& model, const ChartSession& session) {
-    const ChartDesc& chart = session.description();
-    const std::vector<const DisplayRecord*>& records = session.records();
+std::vector<PieFacts> describeChart(const refhost::ChartModel& model, const ChartDesc& chart,
+                                    const refhost::Host& host) {
     std::vector<PieFacts> pies;
     for (int32_t i = 0; chart.series != nullptr && i < chart.seriesCount; ++i) {
         PieFacts pie;
@@ -298,9 +297,16 @@ std::vector<PieFacts> gatherFacts(const refhost::ChartModel& model, const ChartS
         if (static_cast<std::size_t>(i) < model.series.size())
             pie.series = model.series[static_cast<std::size_t>(i)].name;
         describeSlices(model, chart, i, pie);
-        addAnswers(session.host(), pie);
+        addAnswers(host, pie);
         pies.push_back(std::move(pie));
     }
+    return pies;
+}
+
+std::vector<PieFacts> gatherFacts(const refhost::ChartModel& model, const ChartSession& session) {
+    const ChartDesc& chart = session.description();
+    const std::vector<const DisplayRecord*>& records = session.records();
+    std::vector<PieFacts> pies = describeChart(model, chart, session.host());
     std::map<std::pair<int32_t, int32_t>, SliceRadii> radii;
     addShapes(records, pies, radii);
     addArcs(session.host().arcRequests(), chart.holePercent, pies, radii);

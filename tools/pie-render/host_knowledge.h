@@ -102,6 +102,13 @@ struct PieFacts {
     int32_t slotOfTag(int32_t sliceTag) const;
 };
 
+// What the description and the host's answers alone say, before any
+// layout: every pie's slices in order, their values, shares and fills (a
+// legend's entries), without geometry or frames.
+// `chart` is the description `host` hands the plug-in.
+std::vector<PieFacts> describeChart(const refhost::ChartModel& model, const ChartDesc& chart,
+                                    const refhost::Host& host);
+
 // Learns the chart the session drew. The session's host must have recorded
 // its arc requests (ChartSession does).
 std::vector<PieFacts> gatherFacts(const refhost::ChartModel& model, const ChartSession& session);

@@ -4,33 +4,22 @@
 #include <cmath>
 #include <set>
 
-#include "chart_document.h"
 #include "chart_facts.h"
+#include "host_knowledge.h"
+#include "record_tags.h"
 #include "text_fit.h"
 
 namespace pie_render {
 
 namespace {
 
-const char* const kOtherName = "Other";
-constexpr int32_t kOtherLabelSlice = -2;  // the label callbacks' name for the other slice
-
-// The fill the host answers for a slot, as the reference host's callback
-// does: the series' own, the other slice's, then the palette's.
-refhost::Fill answeredFill(const refhost::ChartModel& model, int32_t pie, int32_t slot,
-                           int32_t otherSlot) {
-    const auto own = model.sliceFills.find({pie, slot});
-    if (own != model.sliceFills.end()) return own->second;
-    if (slot == otherSlot) return model.otherFill;
-    return model.palette[static_cast<std::size_t>(slot) % model.palette.size()];
-}
-
-std::string otherName(const refhost::ChartModel& model, int32_t pie) {
-    const auto labels = model.sliceLabels.find({pie, kOtherLabelSlice});
-    if (labels == model.sliceLabels.end() || !labels->second.name.richText) return kOtherName;
+// The other slice's name piece may carry its own text ("Other (3 kinds)").
+std::string otherName(const refhost::Host& host, int32_t pie, const std::string& plain) {
+    const refhost::Labels& labels = host.sliceLabels(pie, kOtherSliceTag);
+    if (!labels.name.richText) return plain;
     std::string text;
-    for (const refhost::RichRun& run : *labels->second.name.richText) text += run.text;
-    return text.empty() ? kOtherName : text;
+    for (const refhost::RichRun& run : *labels.name.richText) text += run.text;
+    return text.empty() ? plain : text;
 }
 
 std::string entryText(const LegendSpec& spec, const std::string& name, double value, double share) {
@@ -137,35 +126,22 @@ std::vector<Measured> measureAll(const std::vector<LegendEntry>& entries, const 
 }  // namespace
 
 std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec) {
+    refhost::Host host(model);
     std::vector<LegendEntry> entries;
-    std::set<int32_t> listed;
+    std::set<std::string> listed;
     std::optional<LegendEntry> other;
-    const auto categoryCount = static_cast<int32_t>(model.categories.size());
-    for (std::size_t pie = 0; pie < model.series.size(); ++pie) {
-        const refhost::Series& series = model.series[pie];
-        const auto p = static_cast<int32_t>(pie);
-        std::vector<int32_t> order(model.categories.size());
-        for (int32_t i = 0; i < categoryCount; ++i) order[std::size_t(i)] = i;
-        if (series.order) order = *series.order;
-        const int32_t grouping = groupingCount(series.otherAfter, model.otherAfter, categoryCount);
-        const int32_t shown = grouping > 0 ? grouping : categoryCount;
-        double sum = 0, shownSum = 0;
-        for (double value : series.values) sum += value;
-        const double total = series.total.value_or(sum);
-        for (int32_t k = 0; k < shown; ++k) {
-            const int32_t category = order[std::size_t(k)];
-            const double value = series.values[std::size_t(category)];
-            shownSum += value;
-            if (!listed.insert(category).second) continue;
-            entries.push_back({entryText(spec, model.categories[std::size_t(category)], value,
-                                         value / total),
-                               answeredFill(model, p, category, -1)});
-        }
-        if (grouping > 0 && !other) {
-            const int32_t otherSlot = order[std::size_t(grouping)];
-            const double value = std::max(0.0, total - shownSum);
-            other = LegendEntry{entryText(spec, otherName(model, p), value, value / total),
-                                answeredFill(model, p, otherSlot, otherSlot)};
+    for (const PieFacts& pie : describeChart(model, *host.chart(), host)) {
+        for (int32_t slot : pie.counterClockwise) {
+            const SliceFacts& slice = pie.slices[static_cast<std::size_t>(slot)];
+            if (slice.isOther) {
+                if (!other)
+                    other = LegendEntry{entryText(spec, otherName(host, pie.index, slice.category),
+                                                  slice.value, slice.fraction),
+                                        slice.fill};
+            } else if (listed.insert(slice.category).second) {
+                entries.push_back({entryText(spec, slice.category, slice.value, slice.fraction),
+                                   slice.fill});
+            }
         }
     }
     if (other) entries.push_back(*other);

@@ -17,11 +17,12 @@ struct LegendEntry {
     refhost::Fill fill;
 };
 
-// From what pie-render hands the plug-in: the series' orders and grouping,
-// the fills it answers, values and totals. A category appears once, in the
-// order of the first pie that shows it as a slice of its own; the other
-// slice, when any pie has one, comes last in the first such pie's fill.
-// Values and shares are the one pie's (the reader allows them only then).
+// From what pie-render hands the plug-in and answers it (describeChart in
+// host_knowledge.h), before any layout: a category appears once, in the
+// order of the first pie that shows it as a slice of its own, in that pie's
+// fill; the other slice, when any pie has one, comes last in the first such
+// pie's fill. Values and shares are the one pie's (the reader allows them
+// only then).
 std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec);
 
 // Lays the entries out at the spec's side of `area` (logical units, y up),

@@ -44,11 +44,19 @@ Box pictureBox(const pie_render::Picture& picture) {
     return {0, 0, picture.width * 10.0, picture.height * 10.0};
 }
 
+std::vector<pie_render::PieFacts> piesOf(const pie_render_test::ServedChart& served) {
+    return pie_render::gatherFacts(served.document.model, *served.session);
+}
+
+// The box of every shape each pie drew.
 std::vector<Box> pieBoxes(const pie_render_test::ServedChart& served) {
     std::vector<Box> boxes;
-    for (const auto& pie : served.session->pies())
-        boxes.push_back({double(pie.cx - pie.rx), double(pie.cy - pie.ry - pie.depth),
-                         double(pie.cx + pie.rx), double(pie.cy + pie.ry)});
+    for (const auto& pie : piesOf(served)) {
+        if (!pie.extent) continue;
+        boxes.push_back({double(pie.extent->left), double(pie.extent->bottom),
+                         double(pie.extent->right), double(pie.extent->top)});
+    }
+    EXPECT_EQ(boxes.size(), served.document.model.series.size());
     return boxes;
 }
 
@@ -269,8 +277,9 @@ TEST(CentreText, StaysInsideTheHoleShrinkingOrLeftOut) {
         const auto served = serve(document);
         const Drawn centre = ownRecords(*served, pie_render::kCentreTextTag);
         ASSERT_EQ(centre.frames.size(), c.drawn ? 2u : 0u) << c.kind << c.hole;
+        const auto pies = piesOf(*served);
         for (std::size_t i = 0; i < centre.frames.size(); ++i) {
-            const auto& pie = served->session->pies()[i];
+            const auto& pie = pies[i];
             EXPECT_TRUE(insideEllipse(centre.frames[i], pie.cx, pie.cy, pie.rx * c.hole / 100.0,
                                       pie.ry * c.hole / 100.0))
                 << c.kind << " " << c.text;
