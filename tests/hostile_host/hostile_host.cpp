@@ -404,6 +404,7 @@ DisplayRecord* DORNA_CALL popRecord(RenderServices* self, RecordList* list, int3
     ListHead* head = state.pluginList(*list, "popRecord");
     if (head == nullptr) return nullptr;
     RecordEntry* node = head->first;
+    if (node == nullptr) return nullptr;
     DisplayRecord* record = node->record;
     head->first = nextOf(node);
     if (head->first) head->first->hostWord1 = nullptr;
@@ -507,6 +508,7 @@ int32_t DORNA_CALL measureRecordList(void* context, RecordList list, int32_t) {
     State& state = *static_cast<State::MeasureContext*>(context)->state;
     if (list == nullptr || state.expect(list, Type::list, "measureRecordList") == nullptr) return 0;
     const ListHead* head = headOf(list);
+    if (head->first == nullptr) return 0;
     DisplayRecord* begin = head->first->record;
     if (begin->kind != REC_TEXT_BEGIN || !state.holdsFields(begin)) return 0;
     int64_t widest = 0, line = 0, lines = 1;

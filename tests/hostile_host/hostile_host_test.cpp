@@ -183,7 +183,7 @@ const Scenario kBoxes[] = {
          b.top = kMax;
      })},
     {"measured boxes of no size", Expect::drawn,
-     measuring([](TextBeginFields& b) { b = TextBeginFields{b.left, 0, 0, 0, b.host32, b.frameMode, b.host40, b.frameFlag}; })},
+     measuring([](TextBeginFields& b) { b.left = b.top = b.right = b.bottom = 0; })},
 };
 
 // The work buffer holds 80 characters: a count above it, or below 1, fails
