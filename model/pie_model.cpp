@@ -49,6 +49,15 @@ TotalRange totalRange(const ChartDesc* chart) {
     return range;
 }
 
+// Near the top of the double range (t - min) * 5 overflows. Scaling every
+// total by a power of two first changes no bit of the quotient, so this gives
+// what the rule would give without the overflow (totals 1 and 4e307: 1 and 6).
+double linearFactorScaledDown(double total, const TotalRange& range) {
+    constexpr double kSixteenth = 0.0625;
+    const double span = range.max * kSixteenth - range.min * kSixteenth;
+    return ((total * kSixteenth - range.min * kSixteenth) * 5.0) / span + 1.0;
+}
+
 // A factor that is not above 0 (a later total of 0 or less, or NaN) counts as
 // 0: the dimension that follows the total vanishes instead of turning
 // negative or NaN, so such a pie is drawn as nothing (in depth mode: flat).
@@ -56,6 +65,7 @@ double sizeFactor(double total, const TotalRange& range) {
     double f = 0.0;
     if (range.max / range.min > 5.0) {
         f = ((total - range.min) * 5.0) / (range.max - range.min) + 1.0;
+        if (!std::isfinite(f)) f = linearFactorScaledDown(total, range);
     } else {
         f = total / range.min;
     }

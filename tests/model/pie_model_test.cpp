@@ -103,6 +103,11 @@ const SizeCase kSizeCases[] = {
     {"negative factor under depth", SIZE_MODE_DEPTH, CHART_KIND_3D, {10.0, -5.0}, {1.0, 0.0}},
     {"later NaN total", 1, 0, {10.0, kNaN, 20.0}, {1.0, 0.0, 2.0}},
     {"later NaN total under area", SIZE_MODE_AREA, 0, {10.0, kNaN}, {1.0, 0.0}},
+    // Near the top of the double range the linear rule still maps onto 1 to 6.
+    {"largest totals, radius", 1, 0, {1.0, 4e307, 2e307}, {1.0, 6.0, 3.5}},
+    {"largest totals, area", SIZE_MODE_AREA, 0, {1.0, 4e307}, {1.0, std::sqrt(6.0)}},
+    {"largest totals, depth", SIZE_MODE_DEPTH, CHART_KIND_3D, {1.0, 4e307}, {1.0, 6.0}},
+    {"largest total and most negative", 1, 0, {1.0, 1e308, -1.7e308}, {1.0, 6.0, 0.0}},
     // No positive reference: every pie stays alike, as with a first total 0.
     {"first total negative", 1, 0, {-10.0, 20.0}, {1.0, 1.0}},
     {"first total NaN", SIZE_MODE_AREA, 0, {kNaN, 20.0}, {1.0, 1.0}},
