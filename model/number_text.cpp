@@ -23,10 +23,9 @@ int32_t writeNumberText(double number, int32_t percentFlag, char* buffer, int32_
     char* const last = buffer + capacity;
     if (percentFlag == 0) return writeGeneral(number, buffer, last);
 
-    double percent = number * 100.0;
-    // A total of 0 gives 0/0 or x/0; such a share reads as nothing of the pie.
-    if (!std::isfinite(percent)) percent = 0.0;
-    const int32_t digits = writeGeneral(percent, buffer, last - 1);
+    // A non-finite share reads as its number does ("inf%", "nan%"), as the
+    // value piece of the same slice reads.
+    const int32_t digits = writeGeneral(number * 100.0, buffer, last - 1);
     if (digits == 0) return 0;
     buffer[digits] = '%';
     return digits + 1;

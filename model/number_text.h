@@ -12,8 +12,8 @@ namespace dorna {
 // characters, or 0 when the buffer is too small.
 //
 // Texts that "%g" leaves to the C library: NaN is "nan" whatever its sign
-// bit, infinities are "inf" and "-inf". A percentage that is not a finite
-// number (the fraction of a series whose total is 0) is written "0%".
+// bit, infinities are "inf" and "-inf"; a percentage reads the same way
+// ("nan%", "inf%"), as the fraction of a series whose total is 0 gives.
 int32_t writeNumberText(double number, int32_t percentFlag, char* buffer, int32_t capacity);
 
 }  // namespace dorna

@@ -48,11 +48,11 @@ const NumberCase kNumberCases[] = {
     {kInf, 0, "inf"},
     {-kInf, 0, "-inf"},
     // The share of a series whose total is 0 (0/0 or x/0), or one whose
-    // percentage overflows: written as nothing of the pie.
-    {kNaN, 1, "0%"},
-    {kInf, 1, "0%"},
-    {-kInf, 1, "0%"},
-    {1e307, 1, "0%"},
+    // percentage overflows, reads as its number does.
+    {kNaN, 1, "nan%"},
+    {kInf, 1, "inf%"},
+    {-kInf, 1, "-inf%"},
+    {1e307, 1, "inf%"},
 };
 
 std::string textOf(double number, int32_t percent) {

@@ -126,8 +126,8 @@ TEST_F(SliceModel, ShownValuesBeyondTheTotalGiveANegativeOtherSlice) {
 }
 
 // A total of 0 is divided by as it stands; the percent text of the share
-// that gives (NaN or infinite) is "0%".
-TEST_F(SliceModel, AZeroTotalKeepsItsDivisionAndShowsZeroPercent) {
+// that gives reads as the number does ("nan%", "inf%", "-inf%").
+TEST_F(SliceModel, AZeroTotalKeepsItsDivisionAndItsPercentReadsAsTheShare) {
     refhost::ChartModel model = modeltest::oneSeries({0.0, 3.0, -2.0});
     model.series[0].total = 0.0;
     model.labels.value = modeltest::shownPiece(1);
@@ -140,12 +140,13 @@ TEST_F(SliceModel, AZeroTotalKeepsItsDivisionAndShowsZeroPercent) {
     EXPECT_EQ(slices[1].fraction, INFINITY);
     EXPECT_EQ(slices[2].fraction, -INFINITY);
     const char* values[] = {"TEXT 0", "TEXT 3", "TEXT -2"};
+    const char* percents[] = {"TEXT nan%", "TEXT inf%", "TEXT -inf%"};
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(modeltest::describeList(host.services(), slices[k].insideList),
                   (Lines{"BEGIN", values[k], "END"}));
         EXPECT_EQ(modeltest::describeList(host.services(), slices[k].outsideList),
-                  (Lines{"BEGIN", "TEXT 0%", "END"}));
+                  (Lines{"BEGIN", percents[k], "END"}));
     }
     host.disposePlot(plot);
     EXPECT_TRUE(host.clean());
