@@ -14,8 +14,13 @@ int32_t offsetBy(int32_t base, int64_t delta) {
     return clampToInt32(static_cast<int64_t>(base) + delta);
 }
 
-// A double truncated toward zero, widened for such sums.
-int64_t truncated(double v) { return toInt32(v); }
+// A double truncated toward zero and saturated to the int32 range, widened
+// for such sums.
+int64_t truncatedInt32(double v) { return toInt32(v); }
+
+// A radius or depth in units: a scale of 0 or below gives none, never a
+// negative one.
+int32_t unitsAtLeastZero(double v) { return v > 0.0 ? roundHalfUp(v) : 0; }
 
 // The unshrunk half-axes, kept for the shrink after the pie is placed.
 struct PieSize {
@@ -25,16 +30,16 @@ struct PieSize {
 
 PieSize sizePie(PieInfo* pie, double scale) {
     const PieSize size{scale * pie->radiusScale * 0.5, scale * pie->yScale * 0.5};
-    pie->rx = roundHalfUp(size.rxd);
-    pie->ry = roundHalfUp(size.ryd);
-    pie->depth = roundHalfUp(scale * pie->depthScale);
+    pie->rx = unitsAtLeastZero(size.rxd);
+    pie->ry = unitsAtLeastZero(size.ryd);
+    pie->depth = unitsAtLeastZero(scale * pie->depthScale);
     return size;
 }
 
 void shrinkForExplosion(PieInfo* pie, const PieSize& size, const ExplosionShrink& shrink) {
     if (!shrink.active) return;
-    pie->rx = roundHalfUp(size.rxd * shrink.factor);
-    pie->ry = roundHalfUp(size.ryd * shrink.factor);
+    pie->rx = unitsAtLeastZero(size.rxd * shrink.factor);
+    pie->ry = unitsAtLeastZero(size.ryd * shrink.factor);
 }
 
 // bandBottom is the bottom edge of the row's pie band. A solid pie stands on
@@ -43,7 +48,7 @@ int32_t centreY(const PieInfo& pie, int32_t bandBottom, double band, bool stands
     if (standsOnBand || pie.depth > 0) {
         return offsetBy(bandBottom, static_cast<int64_t>(pie.depth) + pie.ry);
     }
-    return offsetBy(bandBottom, truncated(0.5 * band));
+    return offsetBy(bandBottom, truncatedInt32(0.5 * band));
 }
 
 int32_t titleLeft(const PieInfo& pie) { return offsetBy(pie.cx, -(pie.titleWidth / 2)); }
@@ -53,10 +58,10 @@ int32_t titleLeft(const PieInfo& pie) { return offsetBy(pie.cx, -(pie.titleWidth
 void placeFullRowTitle(PieInfo* pie, const LayoutRow& row, int32_t bandBottom) {
     pie->titlePos.x = titleLeft(*pie);
     if (pie->titleHeightAbove != 0) {
-        const int64_t rowTop = truncated(row.labelsAbove + row.titleAbove + row.band);
+        const int64_t rowTop = truncatedInt32(row.labelsAbove + row.titleAbove + row.band);
         pie->titlePos.y = offsetBy(bandBottom, rowTop - pie->titleHeightAbove);
     } else {
-        pie->titlePos.y = offsetBy(bandBottom, -truncated(row.labelsBelow) - pie->titleHeightBelow);
+        pie->titlePos.y = offsetBy(bandBottom, -truncatedInt32(row.labelsBelow) - pie->titleHeightBelow);
     }
 }
 
@@ -65,7 +70,7 @@ void placeFullRowTitle(PieInfo* pie, const LayoutRow& row, int32_t bandBottom) {
 void placePartialRowTitle(PieInfo* pie, const LayoutRow& row, int32_t bandBottom) {
     pie->titlePos.x = titleLeft(*pie);
     if (pie->titleHeightAbove != 0) {
-        const int64_t bandTop = truncated(row.band + row.titleAbove);
+        const int64_t bandTop = truncatedInt32(row.band + row.titleAbove);
         pie->titlePos.y = offsetBy(bandBottom, bandTop - pie->titleHeightAbove);
     } else {
         pie->titlePos.y = offsetBy(bandBottom, -static_cast<int64_t>(pie->titleHeightBelow));
@@ -73,7 +78,7 @@ void placePartialRowTitle(PieInfo* pie, const LayoutRow& row, int32_t bandBottom
 }
 
 int32_t rowBandBottom(int32_t rowTop, const LayoutRow& row) {
-    return offsetBy(rowTop, -truncated(row.labelsAbove + row.titleAbove + row.band));
+    return offsetBy(rowTop, -truncatedInt32(row.labelsAbove + row.titleAbove + row.band));
 }
 
 // Returns the top of whatever comes below the full rows.
@@ -91,14 +96,14 @@ int32_t placeFullRows(const Placement& p) {
             PieInfo* pie = &p.pies[r * c + j];
             const LayoutColumn& column = p.columns[j];
             const PieSize size = sizePie(pie, p.scale.scale);
-            pie->cx = offsetBy(x, truncated(column.leftLabels) + truncated(0.5 * column.width));
+            pie->cx = offsetBy(x, truncatedInt32(column.leftLabels) + truncatedInt32(0.5 * column.width));
             pie->cy = centreY(*pie, y, row.band, p.standsOnBand);
             if (pie->titleList != nullptr) placeFullRowTitle(pie, row, y);
             const double columnWidth = column.rightLabels + column.leftLabels + column.width;
-            x = offsetBy(x, truncated(columnWidth) + hgap);
+            x = offsetBy(x, truncatedInt32(columnWidth) + hgap);
             shrinkForExplosion(pie, size, p.shrink);
         }
-        y = offsetBy(y, -truncated(row.labelsBelow) - truncated(row.titleBelow) - vgap);
+        y = offsetBy(y, -truncatedInt32(row.labelsBelow) - truncatedInt32(row.titleBelow) - vgap);
     }
     return y;
 }
@@ -112,7 +117,7 @@ void placePartialRow(const Placement& p, int32_t rowTop) {
     const double width = p.rect.width;
     const double spare = width - p.scale.scale * p.grid.partialScale - p.grid.partialLabels -
                          static_cast<double>(k) * hgap + 1.0;
-    int32_t x = offsetBy(p.rect.left, truncated(0.5 * spare));
+    int32_t x = offsetBy(p.rect.left, truncatedInt32(0.5 * spare));
     const int32_t y = rowBandBottom(rowTop, row);
     for (int32_t i = p.grid.fullPies; i < p.count; ++i) {
         PieInfo* pie = &p.pies[i];
@@ -136,7 +141,11 @@ LayoutScale scaleAndGaps(const LayoutCandidate& grid, const PlotRect& rect) {
     const bool heightBound = grid.heightError > 0.0;
     double scale = heightBound ? (height - grid.rowFixed) / grid.rowScale
                                : (width - grid.columnFixed) / grid.columnScale;
-    if (!(scale > 0.0) || !std::isfinite(scale)) scale = 0.0;
+    // A scale of 0 or below (titles and label bands taller than the
+    // rectangle) is used as it is: the gaps, centres and titles follow from
+    // it as written, and only radii and depth are kept from going negative.
+    // One without a finite value (sizes without a value) is 0.
+    if (!std::isfinite(scale)) scale = 0.0;
     result.scale = scale;
     if (heightBound) {
         result.horizontalGap =

@@ -8,9 +8,10 @@
 namespace dorna {
 
 struct LayoutScale {
-    // Logical units per scale unit. A scale that comes out zero, negative or
-    // not finite (titles and label bands taller than the rectangle, or sizes
-    // without a value) is 0: such pies get no radius and no depth.
+    // Logical units per scale unit. One that comes out 0 or negative (titles
+    // and label bands taller than the rectangle) stays as it is, and its pies
+    // get radius and depth 0; one that is not finite (sizes without a value)
+    // is 0.
     double scale;
     int32_t horizontalGap;
     int32_t verticalGap;

@@ -161,15 +161,18 @@ std::vector<LayoutCase> cases() {
                      {solid(0.5, 0.1), solid(0.5, 0.0)},
                      {solidAt(200, 170, 200, 100, 40), solidAt(600, 150, 200, 100, 0)}});
 
-    // No room: the scale is taken as 0, so no pie gets a radius or a depth.
+    // No room: a scale of 0 or below gives no radius and no depth, while the
+    // gaps, centres and titles follow from it as written.
     table.push_back({"titles taller than the rectangle", rectOf(0, 0, 400, 300),
                      repeat(2, titledAbove(60, 400)),
-                     {at(100, -100, 0, {70, -100}), at(300, -100, 0, {270, -100})}});
+                     {at(101, -49, 0, {71, -100}), at(302, -49, 0, {272, -100})}});
+    table.push_back({"title below taller than the room left", rectOf(0, 0, 400, 300),
+                     {titledBelow(80, 200, 20, 60)}, {at(201, 251, 0, {161, 0})}});
     table.push_back({"sizes without a value", rectOf(10, 20, 400, 300), repeat(2, unsized()),
                      {at(10, 245, 0), at(10, 95, 0)}});
-    table.push_back({"empty rectangle", rectOf(0, 0, 0, 0), {labelled(30, 10)}, {at(0, -10, 0)}});
+    table.push_back({"empty rectangle", rectOf(0, 0, 0, 0), {labelled(30, 10)}, {at(1, 0, 0)}});
     table.push_back({"negative width and height", rectOf(5, 5, -400, -300),
-                     {labelled(30, 10), flat()}, {at(-195, -305, 0), at(-195, -315, 0)}});
+                     {labelled(30, 10), flat()}, {at(-194, -225, 0), at(-194, -76, 0)}});
 
     // Bounds at the int32 limits saturate instead of overflowing.
     table.push_back({"largest bounds", rectOf(kMax, kMax, kMax, kMax), {flat()},
@@ -178,7 +181,7 @@ std::vector<LayoutCase> cases() {
                      {titledAbove(60, 20, 30, 10)},
                      {at(-1073741825, -1073741835, 1073741794, {-1073741855, -31})}});
     table.push_back({"most negative size", rectOf(5, 5, kMin, kMin), {labelled(30, 10), flat()},
-                     {at(-1073741819, kMin, 0), at(-1073741819, kMin, 0)}});
+                     {at(-1073741818, -1610612736, 0), at(-1073741818, -536870913, 0)}});
     return table;
 }
 
