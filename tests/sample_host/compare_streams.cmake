@@ -1,0 +1,45 @@
+# Runs the sample host and the reference host on every sample chart (from 0
+# until the sample host answers "no chart", exit status 2) and compares the
+# printed streams line for line.
+#   SAMPLE, REFERENCE  the two programs; EMULATOR  how to run them (may be
+#   empty); OUT  where both streams of a differing chart are kept.
+cmake_minimum_required(VERSION 3.25)
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+
+function(run_stream program chart out_var status_var)
+  execute_process(COMMAND ${emulator} ${program} ${chart}
+    OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE status)
+  string(REPLACE "\r" "" text "${text}")
+  if(errors)
+    message(STATUS "${program} ${chart}: ${errors}")
+  endif()
+  set(${out_var} "${text}" PARENT_SCOPE)
+  set(${status_var} "${status}" PARENT_SCOPE)
+endfunction()
+
+set(chart 0)
+while(TRUE)
+  run_stream(${SAMPLE} ${chart} sample sample_status)
+  if(sample_status EQUAL 2)
+    break()
+  endif()
+  run_stream(${REFERENCE} ${chart} reference reference_status)
+  if(NOT sample_status EQUAL 0 OR NOT reference_status EQUAL 0)
+    message(FATAL_ERROR "chart ${chart}: sample host exit ${sample_status}, reference host exit ${reference_status}")
+  endif()
+  string(REGEX MATCHALL "\n" lines "${sample}")
+  list(LENGTH lines count)
+  if(count LESS 20 OR NOT sample MATCHES "\nEND\n$")
+    message(FATAL_ERROR "chart ${chart}: the sample host printed ${count} lines without a final END")
+  endif()
+  if(NOT sample STREQUAL reference)
+    file(WRITE ${OUT}/sample-${chart}.txt "${sample}")
+    file(WRITE ${OUT}/reference-${chart}.txt "${reference}")
+    message(FATAL_ERROR "chart ${chart}: the streams differ; see ${OUT}/sample-${chart}.txt and ${OUT}/reference-${chart}.txt")
+  endif()
+  message(STATUS "chart ${chart}: ${count} records alike")
+  math(EXPR chart "${chart} + 1")
+endwhile()
+if(chart LESS 2)
+  message(FATAL_ERROR "only ${chart} sample charts ran")
+endif()
