@@ -47,3 +47,9 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/DORNAConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/DORNAConfig.cmake ${CMAKE_BINARY_DIR}/DORNAConfigVersion.cmake
         DESTINATION ${DORNA_CMAKE_DESTINATION} COMPONENT plugin)
+
+# The documents, the gallery's chart documents and the sample C host, for
+# host authors: share/doc/DORNA, laid out as in the source so links hold.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT docs)
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT docs)

@@ -25,7 +25,8 @@ const char* const kUsage =
     "                     room, and as information other slices and compressed size\n"
     "                     scales, one line each (exit 0 no fault, 1 faults)\n"
     "  --json             with --check: the report as JSON\n"
-    "  --plugin PATH      the plug-in library (default: the one beside pie-render)\n";
+    "  --plugin PATH      the plug-in library (default: the one beside pie-render,\n"
+    "                     else the installed one)\n";
 
 namespace {
 

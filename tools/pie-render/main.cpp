@@ -17,6 +17,7 @@
 #include "picture_file.h"
 #include "picture_layout.h"
 #include "picture_size.h"
+#include "plugin_path.h"
 #include "record_painter.h"
 #include "svg_writer.h"
 #include "text_layout.h"
@@ -95,7 +96,7 @@ int run(const pie_render::Options& options) {
         throw pie_render::UsageError("the picture is too small for the document's margin of " +
                                      std::to_string(document.picture.margin));
 
-    const std::string pluginPath = options.plugin.value_or(refhost::PluginLibrary::defaultPath());
+    const std::string pluginPath = options.plugin.value_or(pie_render::defaultPluginPath());
     refhost::PluginLibrary plugin(pluginPath);
     if (!plugin.loaded()) {
         std::cerr << "pie-render: cannot load the plug-in " << pluginPath << ": " << plugin.error()
