@@ -1,7 +1,11 @@
 // The plot object's life as a host drives it through the loaded plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "refhost/ref_host.h"
 
@@ -86,6 +90,66 @@ TEST_F(PlotLifecycle, BoundsAreReadAndSetThroughTheChart) {
     EXPECT_EQ(std::memcmp(&host.chart()->bounds, &next, sizeof(PlotRect)), 0);
     host.disposePlot(plot);
     EXPECT_TRUE(host.clean());
+}
+
+// A host that pulls before it sets the bounds is not stopped: the pies have
+// no place and no size yet, so each is drawn at the origin with radius 0.
+TEST_F(PlotLifecycle, PullingBeforeAnyBoundsGivesLabelsAtTheOriginAndNoShapes) {
+    refhost::ChartModel model = twoSliceChart();
+    model.series.push_back({"t", {2.0, 2.0}});
+    model.titleMode = 1;
+    model.labels.name.shown = true;
+    model.labels.name.placement = LABEL_PLACEMENT_OUTSIDE;
+    model.labels.percent.shown = true;
+    model.labels.percent.placement = 1;  // inside
+    struct Pulled {
+        std::vector<std::string> lines;
+        int64_t styleRequests = 0;
+    };
+    auto pull = [&](bool setBounds) {
+        refhost::Host host(model);
+        host.setLogging(true, false);
+        int32_t status = 0;
+        PiePlot* plot = create(host, &status);
+        Pulled pulled;
+        if (plot == nullptr) return pulled;
+        const PlotMethods* methods = host.methodsOf(plot);
+        const PlotRect bounds{0, 0, 1000, 1000, 400, 300};
+        if (setBounds) methods->setPlotBounds(plot, &bounds);
+        for (int pulls = 0; pulls < 1000; ++pulls) {
+            DisplayRecord* record = methods->nextPlotRecord(plot);
+            if (record == nullptr) break;
+            const bool end = record->kind == REC_END;
+            pulled.lines.push_back(refhost::printRecord(record));
+            host.releaseRecord(record);
+            if (end) break;
+        }
+        for (const std::string& call : host.callLog())
+            if (call.rfind("getSliceStyle", 0) == 0) ++pulled.styleRequests;
+        host.disposePlot(plot);
+        EXPECT_TRUE(host.clean());
+        return pulled;
+    };
+    auto count = [](const Pulled& pulled, const std::string& prefix) {
+        return std::count_if(pulled.lines.begin(), pulled.lines.end(),
+                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+
+    const Pulled early = pull(false), laidOut = pull(true);
+    ASSERT_FALSE(early.lines.empty());
+    EXPECT_EQ(early.lines.back(), "END") << "the stream ends as usual";
+    EXPECT_EQ(count(early, "FILL") + count(early, "PIE") + count(early, "POLYGON"), 0);
+    EXPECT_EQ(early.styleRequests, 0);
+    EXPECT_EQ(count(early, "TEXT_BEGIN"), 10) << "4 labels and a title per pie";
+    EXPECT_EQ(count(early, "TEXT_BEGIN"), count(laidOut, "TEXT_BEGIN"));
+    for (const std::string& line : early.lines) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (std::sscanf(line.c_str(), "TEXT_BEGIN box=(%d,%d,%d,%d)", &left, &top, &right, &bottom) == 4) {
+            EXPECT_TRUE(left <= 0 && right >= 0 && bottom <= 0 && top >= 0) << line << ": not at the origin";
+        }
+    }
+    EXPECT_GT(count(laidOut, "PIE"), 0);
+    EXPECT_EQ(laidOut.styleRequests, 4);
 }
 
 TEST_F(PlotLifecycle, EveryPullAfterTheEndGivesANewEndRecord) {
