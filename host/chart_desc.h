@@ -21,7 +21,7 @@ enum {
 };
 
 enum {
-    LABEL_PLACEMENT_NONE = 0,
+    LABEL_PLACEMENT_NONE = 0,   /* the piece is not shown (not "inside") */
     LABEL_PLACEMENT_OUTSIDE = 4 /* any other value: inside */
 };
 
@@ -63,7 +63,8 @@ typedef struct NumberFormat {
     uint8_t host[8];
 } NumberFormat;
 
-/* One label piece as the host describes it, in the plug-in's storage. */
+/* One label piece as the host describes it, in the plug-in's storage. A
+   title (slice -1) uses only richText and hasRichText. */
 typedef struct LabelSpec {
     int32_t placement; /* LABEL_PLACEMENT_* */
     int32_t shown;
@@ -71,7 +72,9 @@ typedef struct LabelSpec {
     int32_t hasFont;
     NumberFormat numberFormat;
     int32_t useHostFormat;
-    RecordList richText; /* the host's; only copied */
+    /* The host's list of [REC_FONT] REC_TEXT runs, no frame records and no
+       REC_BREAK; copied before createPiePlot returns, never touched again. */
+    RecordList richText;
     int32_t hasRichText;
 } LabelSpec;
 

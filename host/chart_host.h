@@ -1,5 +1,17 @@
 /* The host's callback table, the plot object shared with the host and the
-   four plot operations. */
+   four plot operations (docs/host-guide.md tells the whole contract).
+
+   Call order: createPiePlot (createPlotObject, then every label callback
+   and formatNumber, with the list services and measureRecordList), then
+   setPlotBounds (getExplosion with slice -1 per pie), then nextPlotRecord
+   until REC_END (per pie: sortByKey, then getSliceStyle and getExplosion
+   per slice), then destroyPlot; the host disposes of the object. Pulling
+   before setPlotBounds is not refused: every pie is still at (0, 0) with
+   radius 0, so it gets no shapes and its labels and title sit at the origin.
+
+   Threads: the plug-in keeps no global or per-thread state. A plot is used
+   by one thread at a time; plots may live side by side on several threads
+   when the tables each is given are safe there. */
 #ifndef DORNA_HOST_CHART_HOST_H
 #define DORNA_HOST_CHART_HOST_H
 
@@ -26,10 +38,15 @@ typedef int32_t (DORNA_CALL* SliceRenderer)(PiePlot* plot,
                                             double rx, double ry, double depth,
                                             const SliceStyle* style);
 
+/* Built in createPiePlot's own storage and valid only during
+   createPlotObject: the host copies the four pointers. */
 struct PlotMethods {
     int32_t (DORNA_CALL* getPlotBounds)(PiePlot* plot, uint32_t unused,
                                         PlotRect* out);
     int32_t (DORNA_CALL* setPlotBounds)(PiePlot* plot, const PlotRect* rect);
+    /* The next record, the host's from now on (REC_END too; after it, a new
+       REC_END each call). Null is failure and may be retried: what the
+       failed attempt queued comes first, then the same pie is drawn again. */
     DisplayRecord* (DORNA_CALL* nextPlotRecord)(PiePlot* plot);
     void (DORNA_CALL* destroyPlot)(PiePlot* plot);
 };
@@ -62,7 +79,9 @@ struct ChartHost {
                                         int32_t pie, int32_t slice,
                                         SliceStyle* out);
     void* unused20;
-    /* Slice -1 asks for the pie's title; -2 names the other slice. */
+    /* Slice -1 asks for the pie's title; -2 names the other slice. out is
+       the plug-in's storage, reused for the next call and not cleared: fill
+       every field. 0 fails createPiePlot. */
     int32_t (DORNA_CALL* getNameLabel)(ChartHost* self, ChartDesc* chart,
                                        int32_t pie, int32_t slice,
                                        LabelSpec* out);
@@ -80,12 +99,18 @@ struct ChartHost {
                                        const NumberFormat* format,
                                        double number, char* buffer,
                                        int32_t capacity);
-    /* Rearranges indices so that their keys ascend. */
+    /* keys[k] is slot k's key and stays in place; indices hold 0 to count-1
+       on entry and must come back a rearrangement of them with their keys
+       ascending (the smallest is drawn first, furthest back). Anything but
+       a permutation fails the pull. The first argument is the word at
+       offset 16 of the plot object. */
     void (DORNA_CALL* sortByKey)(void* sortContext, const double* keys,
                                  int32_t* indices, int32_t count);
 };
 
-/* The plug-in's only export. */
+/* The plug-in's only export. *status (when not null) is 1 with a plot, or
+   0 with null; after a failure the object createPlotObject made may hold a
+   partial model: call the copied destroyPlot on it, then dispose of it. */
 typedef PiePlot* (DORNA_CALL* CreatePiePlotFn)(ChartHost* host,
                                                ChartDesc* chart,
                                                int32_t* status);

@@ -57,6 +57,8 @@ typedef struct FontBlock {
    when the list is empty. */
 typedef struct RecordListHandle* RecordList;
 
+/* A wedge runs counter-clockwise (y up) from the start point to the end
+   point, both offsets from the centre; equal offsets are the whole circle. */
 typedef struct PieFields {
     int32_t pieMode;  /* set to 1 */
     int32_t pieFlags; /* set to 0 */

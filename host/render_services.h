@@ -1,6 +1,7 @@
 /* The host's table of memory, record-list and geometry services. Every slot
    takes the table itself first, except measureRecordList. Null or 0 is
-   failure. Slots named unused* are the host's and are never called. */
+   failure, passed straight up: createPiePlot fails or the pull returns
+   null. Slots named unused* are the host's and are never called. */
 #ifndef DORNA_HOST_RENDER_SERVICES_H
 #define DORNA_HOST_RENDER_SERVICES_H
 
@@ -60,7 +61,10 @@ struct RenderServices {
                                          const ArcSpec* arc);
     void* unused296[18];
     /* Sets the box of the list's leading REC_TEXT_BEGIN to the extent of its
-       text. The first argument is the chart's measureContext. */
+       text; the list is a whole frame. Only right - left (the width) and
+       top - bottom (the height; y points up) are read, so left 0, bottom 0,
+       right width, top height will do. The first argument is the chart's
+       measureContext. */
     int32_t (DORNA_CALL* measureRecordList)(void* measureContext,
                                             RecordList list, int32_t reserved);
 };
