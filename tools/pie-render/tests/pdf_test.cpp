@@ -22,6 +22,11 @@ TEST(PdfTitle, IsWrittenIntoThePdf) {
     ASSERT_EQ(pie_render_test::runTool({document, "-o", folder.file("chart.pdf")}).exitStatus, 0);
     const std::string pdf = pie_render_test::readFile(folder.file("chart.pdf"));
     EXPECT_NE(pdf.find("/Title (budget.json)"), std::string::npos);
+
+    pie_render_test::writeFile(document, R"({"chartTitle": "Budget 2024", "categories": ["A", "B"],
+      "series": [{"values": [1, 2]}]})");
+    ASSERT_EQ(pie_render_test::runTool({document, "-o", folder.file("chart.pdf")}).exitStatus, 0);
+    EXPECT_NE(pie_render_test::readFile(folder.file("chart.pdf")).find("/Title (Budget 2024)"), std::string::npos);
 }
 
 }  // namespace
