@@ -247,10 +247,10 @@ private:
              {"factors", factors}});
     }
 
-    // A pie with slices that drew no shape had no room; one without slices
-    // has nothing to draw.
+    // A pie with slices that drew no shape, or drew them with a radius of 0,
+    // had no room; one without slices has nothing to draw.
     void checkRoom(const PieFacts& p) {
-        if (p.drawn || p.slices.empty() || !listing("no-room")) return;
+        if ((p.drawn && p.hasRoom()) || p.slices.empty() || !listing("no-room")) return;
         add("no-room", "no room: " + pieName(p) + ": rx=" + std::to_string(p.rx) + " ry=" + std::to_string(p.ry),
             {{"pie", pieJson(p)}, {"rx", p.rx}, {"ry", p.ry}});
     }
