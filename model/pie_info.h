@@ -19,11 +19,18 @@ struct SliceInfo {
 
 struct PieInfo {
     // Geometry written by the layout.
+#ifndef DORNA_TEST_REORDER_PRIVATE
     int32_t cx;
+#endif
     int32_t cy;
     int32_t rx;
     int32_t ry;
     int32_t depth;
+#ifdef DORNA_TEST_REORDER_PRIVATE
+    // A test build only (tools/CMakeLists.txt): the record laid out
+    // differently, to show that hosts work without reading it.
+    int32_t cx;
+#endif
     // Relative size in scale units.
     double radiusScale;
     double yScale;
