@@ -123,6 +123,23 @@ std::vector<Measured> measureAll(const std::vector<LegendEntry>& entries, const 
     return texts;
 }
 
+// Drops characters from the end of each text wider than `width`, an
+// ellipsis standing for them, until it fits (or only the ellipsis is left).
+void shortenToFit(std::vector<Measured>& texts, int32_t width, const TextEngine& engine) {
+    for (Measured& text : texts) {
+        std::string& words = text.runs.front().text;
+        std::string kept = words;
+        while (text.size.width > width && !kept.empty()) {
+            // One character: its UTF-8 continuation bytes, then its first byte.
+            while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80)
+                kept.pop_back();
+            if (!kept.empty()) kept.pop_back();
+            words = kept + "\u2026";
+            text.size = measureRuns(engine, text.runs);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec) {
@@ -167,6 +184,12 @@ void placeLegend(const LegendSpec& spec, const std::vector<LegendEntry>& entries
         m = metricsFor(font, texts);
         grid = fittingGrid(texts, m, vertical, maxWidth, maxHeight);
         if ((grid.width <= maxWidth && grid.height <= maxHeight) || factor < 0.5) break;
+    }
+    if (grid.width > maxWidth) {
+        // Still too wide at half size: the longest texts end in an ellipsis.
+        const int32_t columnWidth = (maxWidth - (grid.columns - 1) * m.columnGap) / grid.columns;
+        shortenToFit(texts, columnWidth - m.swatch - m.swatchGap, engine);
+        grid = gridOf(texts, m, grid.columns, grid.byColumn);
     }
     out.setTag({kNoTag, kLegendTag});
     const int32_t areaTop = area.bottom + area.height;

@@ -2,15 +2,10 @@
 
 #include <cairo-pdf.h>
 
-#include <algorithm>
-
 namespace pie_render {
 
 std::string pdfTitle(const ChartDocument& document, const std::string& fileName) {
-    std::string title;
-    if (document.extras.title)
-        for (const refhost::RichRun& run : *document.extras.title) title += run.text;
-    std::replace(title.begin(), title.end(), '\n', ' ');
+    const std::string title = document.extras.title ? plainText(*document.extras.title) : "";
     if (!title.empty()) return title;
     const std::size_t slash = fileName.find_last_of('/');
     return slash == std::string::npos ? fileName : fileName.substr(slash + 1);

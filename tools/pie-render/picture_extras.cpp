@@ -1,5 +1,7 @@
 #include "picture_extras.h"
 
+#include <algorithm>
+
 #include "document_parts.h"
 
 namespace pie_render {
@@ -91,6 +93,13 @@ CentreTextSpec readCentre(const JsonCursor& at, const refhost::ChartModel& model
 }
 
 }  // namespace
+
+std::string plainText(const refhost::RichText& text) {
+    std::string line;
+    for (const refhost::RichRun& run : text) line += run.text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
 
 void readPictureExtras(const JsonCursor& root, PictureExtras& extras, refhost::ChartModel& model) {
     if (const auto title = root.member("chartTitle"))

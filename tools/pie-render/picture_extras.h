@@ -34,6 +34,9 @@ struct PictureExtras {
     std::optional<CentreTextSpec> centre;
 };
 
+// A text's runs as one line: line breaks become spaces.
+std::string plainText(const refhost::RichText& text);
+
 // Reads them from the document's root; with a legend whose "nameLabels" is
 // false, turns the name pieces of every label level off.
 void readPictureExtras(const JsonCursor& root, PictureExtras& extras, refhost::ChartModel& model);

@@ -369,8 +369,14 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
                       std::to_string(deviceWidth(picture)) + suffix + "\" height=\"" +
                       std::to_string(deviceHeight(picture)) + suffix + "\" viewBox=\"0 0 " + width + " " + height +
                       "\" role=\"img\" aria-labelledby=\"chart-title chart-desc\">\n";
-    svg += "<title id=\"chart-title\">" + escaped(chartTitle(pies)) + "</title>\n";
-    svg += "<desc id=\"chart-desc\">" + escaped(chartDescription(document.description, pies)) +
+    // The picture's own title, subtitle and footnote say what it shows first.
+    const PictureExtras& extras = document.extras;
+    const std::string title = extras.title ? plainText(*extras.title) : chartTitle(pies);
+    std::string description = document.description;
+    for (const auto* line : {&extras.subtitle, &extras.footnote})
+        if (*line) description += (description.empty() ? "" : "\n") + plainText(**line);
+    svg += "<title id=\"chart-title\">" + escaped(title) + "</title>\n";
+    svg += "<desc id=\"chart-desc\">" + escaped(chartDescription(description, pies)) +
            "</desc>\n";
     if (!builder.definitions().empty()) svg += "<defs>\n" + builder.definitions() + "</defs>\n";
     svg += "<rect width=\"" + width + "\" height=\"" + height + "\"" +

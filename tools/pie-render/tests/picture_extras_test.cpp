@@ -135,6 +135,21 @@ TEST(Legend, EveryPositionStaysInsideThePictureAndOffThePies) {
     expectLegendClear(chartOf(6, 1, {{"kind", "3d"}, {"legend", {{"position", "bottom"}}}}), 6);
 }
 
+TEST(Legend, TextTooLongForThePictureEndsInAnEllipsis) {
+    for (const char* position : {"right", "bottom"}) {
+        json document = chartOf(3, 1, {{"width", 300}, {"height", 200}, {"legend", {{"position", position}}}});
+        document["categories"][1] = "東京 " + std::string(120, 'x');
+        expectLegendClear(document, 3);
+        const Drawn legend = ownRecords(*serve(document), pie_render::kLegendTag);
+        EXPECT_EQ(legend.texts[0], "Category 1");
+        const std::string shortened = legend.texts[1];
+        ASSERT_GE(shortened.size(), 3u);
+        EXPECT_EQ(shortened.substr(0, 6), "東京");
+        EXPECT_EQ(shortened.substr(shortened.size() - 3), "\u2026") << shortened;
+        EXPECT_TRUE(g_utf8_validate(shortened.data(), gssize(shortened.size()), nullptr));
+    }
+}
+
 TEST(Legend, WrapsIntoColumnsOrRowsWhenOneWillNotFit) {
     auto distinct = [](const std::vector<Box>& boxes, bool byLeft) {
         std::set<double> edges;

@@ -180,12 +180,23 @@ TEST_P(GallerySvg, TheChartIsTitledAndDescribed) {
     const Element& desc = *root.children[1];
     EXPECT_EQ(title.name, "title");
     EXPECT_EQ(title.attribute("id"), "chart-title");
-    EXPECT_EQ(title.text.rfind("Pie chart", 0), 0u) << title.text;
+    const auto& chartTitle = drawn.document.extras.title;
+    if (chartTitle) {
+        EXPECT_EQ(title.text, pie_render::plainText(*chartTitle));
+    } else {
+        EXPECT_EQ(title.text.rfind("Pie chart", 0), 0u) << title.text;
+    }
+    for (const auto* text : {&drawn.document.extras.subtitle, &drawn.document.extras.footnote})
+        if (*text) {
+            EXPECT_NE(desc.text.find(pie_render::plainText(**text)), std::string::npos);
+        }
     EXPECT_EQ(desc.name, "desc");
     EXPECT_EQ(desc.attribute("id"), "chart-desc");
     EXPECT_EQ(desc.text.rfind(drawn.document.description, 0), 0u) << desc.text;
     for (const refhost::Series& series : drawn.document.model.series) {
-        EXPECT_NE(title.text.find(series.name), std::string::npos) << series.name;
+        if (!chartTitle) {
+            EXPECT_NE(title.text.find(series.name), std::string::npos) << series.name;
+        }
         EXPECT_NE(desc.text.find(series.name + ": "), std::string::npos) << series.name;
     }
 }
