@@ -9,13 +9,6 @@ namespace dorna {
 
 namespace {
 
-// Below this magnitude angles are brought in by repeated steps of 2*pi, so
-// the results are those of the stepwise method to the last bit. It covers
-// every first-slice angle an int32 of degrees can give (about 3.75e7
-// radians); beyond it a remainder replaces the millions of steps, and for
-// huge values (1e300 - 2*pi == 1e300) stepping would never end.
-constexpr double kSteppingLimit = 4.0e7;
-
 // From here down every step is taken on its own: in [64, 128) subtracting
 // 2*pi rounds half-way, so each step there depends on the one before.
 constexpr double kStepwiseBelow = 128.0;
@@ -47,9 +40,11 @@ double fromBinade(Binade b) {
 
 // 2*pi in the units of a binade [2^k, 2^(k+1)), k >= 7, rounded to the
 // nearest whole unit (never half-way there): its significand shifted right.
+// From 2^56 up it rounds to 0: a - 2*pi == a within the binade.
 int64_t turnInUnits(int32_t exponent) {
     constexpr int64_t kTurnSignificand = 0x1921FB54442D18;  // 2*pi = this * 2^-50
     const int32_t shift = exponent - 1023 - 2;
+    if (shift > 60) return 0;
     return (kTurnSignificand + (int64_t{1} << (shift - 1))) >> shift;
 }
 
@@ -60,10 +55,21 @@ int64_t turnInUnits(int32_t exponent) {
 // binade a step whose exact result stays above the binade's start subtracts
 // 2*pi rounded to a whole number of units, so those steps are taken at once;
 // the step into the next binade down is taken on its own.
+//
+// Where a step no longer changes the angle (from 2^56 up) single steps would
+// never end and give no result; the remainder of a division by 2*pi, the
+// angle's true direction, stands in.
 double subtractTurnsDownTo128(double a) {
     while (a >= kStepwiseBelow) {
         Binade b = binadeOf(a);
         const int64_t step = turnInUnits(b.exponent);
+        if (step == 0) {
+            // Only a binade's first value can still step down, into the one below.
+            const double stepped = a - kTwoPi;
+            if (stepped == a) return std::fmod(a, kTwoPi);
+            a = stepped;
+            continue;
+        }
         const int64_t inside = (b.significand - kLeadingBit - 1) / step;
         if (inside > 0) {
             b.significand -= inside * step;
@@ -91,7 +97,6 @@ void pointOnEllipse(const PlotPoint* origin, double angle, double rx, double ry,
 double normalizeAngle(double a) {
     // NaN and the infinities name no direction; the +x direction stands in.
     if (!std::isfinite(a)) return 0.0;
-    if (std::fabs(a) >= kSteppingLimit) a = std::fmod(a, kTwoPi);
     // Adding 2*pi to a negative angle rounds as subtracting it from its size.
     if (a <= -kStepwiseBelow) a = -subtractTurnsDownTo128(-a);
     while (a < 0.0) a += kTwoPi;

@@ -50,4 +50,32 @@ TEST(AngleSteps, ManyTurnsGiveWhatSingleStepsGive) {
     }
 }
 
+// Far beyond the int32 degrees of a first slice angle, accumulated angles of
+// values that overrun their total still take single steps' bits: a chart of
+// values 1e8 and 1 reaches 6.3e8 radians.
+TEST(AngleSteps, HundredsOfMillionsOfRadiansGiveWhatSingleStepsGive) {
+    for (const double a : {4.0e7, 6.2831853e7, 1.0e8 + 0.25, 2.0e8 / 3.0}) {
+        EXPECT_TRUE(sameBits(dorna::normalizeAngle(a), oneStepAtATime(a))) << a;
+        EXPECT_TRUE(sameBits(dorna::normalizeAngle(-a), oneStepAtATime(-a))) << -a;
+    }
+}
+
+// Up to 2^56 a step of 2*pi still changes the angle; from there single steps
+// never end, and the remainder of a division stands in.
+TEST(AngleSteps, StepsEndAtTheTopOfTheRange) {
+    const double edge = std::ldexp(1.0, 56);
+    // 2^56 itself steps down into the binade below; its neighbour above cannot.
+    ASSERT_NE(edge - kTwoPi, edge);
+    ASSERT_EQ(std::nextafter(edge, 1e300) - kTwoPi, std::nextafter(edge, 1e300));
+    for (const double a : {std::ldexp(1.0, 55), std::nextafter(edge, 0.0), edge,
+                           std::nextafter(edge, 1e300), 1e17, 1e300, 1.7976931348623157e308}) {
+        for (const double signedA : {a, -a}) {
+            const double n = dorna::normalizeAngle(signedA);
+            EXPECT_GE(n, 0.0) << signedA;
+            EXPECT_LT(n, kTwoPi) << signedA;
+        }
+    }
+    EXPECT_TRUE(sameBits(dorna::normalizeAngle(1e300), std::fmod(1e300, kTwoPi)));
+}
+
 }  // namespace
