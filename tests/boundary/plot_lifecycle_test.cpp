@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/pie_info.h"
+
 #include "refhost/ref_host.h"
 
 namespace {
@@ -211,6 +213,46 @@ TEST_F(PlotLifecycle, DestroyAfterAPartialPullReleasesEverything) {
     ASSERT_NE(first, nullptr);
     host.releaseRecord(first);
     host.disposePlot(plot);
+    EXPECT_TRUE(host.clean());
+}
+
+// destroyPlot releases, pie by pie, the title list, then each slice's inside
+// list and then its outside list; the lists are told apart by their handles.
+std::vector<RecordList> releasedLists;
+void (DORNA_CALL* originalFreeRecordList)(RenderServices*, RecordList*) = nullptr;
+void DORNA_CALL noteFreeRecordList(RenderServices* self, RecordList* list) {
+    releasedLists.push_back(*list);
+    originalFreeRecordList(self, list);
+}
+
+TEST_F(PlotLifecycle, DestroyReleasesTitleThenInsideThenOutsideListsPieByPie) {
+    refhost::ChartModel model = twoSliceChart();
+    model.series.push_back({"t", {2.0, 2.0}});
+    model.labels.name.shown = true;
+    model.labels.name.placement = 1;
+    model.labels.percent.shown = true;
+    model.labels.percent.placement = LABEL_PLACEMENT_OUTSIDE;
+    model.titleMode = 1;
+    refhost::Host host(model);
+    int32_t status = 0;
+    PiePlot* plot = create(host, &status);
+    ASSERT_NE(plot, nullptr);
+    std::vector<RecordList> expected;
+    for (int32_t i = 0; i < 2; ++i) {
+        const PieInfo& pie = plot->pies[i];
+        expected.push_back(pie.titleList);
+        for (int32_t k = 0; k < pie.sliceCount; ++k) {
+            expected.push_back(pie.slices[k].insideList);
+            expected.push_back(pie.slices[k].outsideList);
+        }
+    }
+    for (RecordList list : expected) ASSERT_NE(list, nullptr);
+    releasedLists.clear();
+    originalFreeRecordList = host.services()->freeRecordList;
+    host.services()->freeRecordList = noteFreeRecordList;
+    host.disposePlot(plot);
+    host.services()->freeRecordList = originalFreeRecordList;
+    EXPECT_EQ(releasedLists, expected);
     EXPECT_TRUE(host.clean());
 }
 

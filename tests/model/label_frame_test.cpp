@@ -88,6 +88,36 @@ TEST(FrameLabel, MeasuresWithTheChartsContext) {
     u.release(&list);
 }
 
+// A host whose measured box does not start at the origin: the reference
+// host's measure, then the box moved to (-40, 300).
+RenderServices* movedBoxServices = nullptr;
+int32_t (DORNA_CALL* originalMeasure)(void*, RecordList, int32_t) = nullptr;
+int32_t DORNA_CALL measureAwayFromTheOrigin(void* context, RecordList list, int32_t reserved) {
+    if (originalMeasure(context, list, reserved) == 0) return 0;
+    TextBeginFields& box = movedBoxServices->recordAt(movedBoxServices, list, 0)->record->as.frame;
+    box.left -= 40;
+    box.right -= 40;
+    box.bottom += 300;
+    box.top += 300;
+    return 1;
+}
+
+TEST(FrameLabel, TheSizeIsTheBoxsExtentWhereverTheHostPutsIt) {
+    UnitPlot u;
+    u.host.setMeasurer(std::make_unique<modeltest::BoxMeasurer>(100, 20));
+    movedBoxServices = u.services();
+    originalMeasure = u.services()->measureRecordList;
+    u.services()->measureRecordList = measureAwayFromTheOrigin;
+    RecordList list = u.list({u.text("ab")});
+    int32_t width = -1, height = -1;
+    ASSERT_EQ(dorna::frameLabel(u.plot(), &list, &width, &height), 1);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 20);
+    u.services()->measureRecordList = originalMeasure;
+    u.release(&list);
+    EXPECT_TRUE(u.host.clean());
+}
+
 struct FrameFault {
     const char* name;
     refhost::FaultPlan plan;
