@@ -19,8 +19,6 @@ namespace pie_render {
 
 namespace {
 
-constexpr std::size_t kMaxCategories = 1000;
-constexpr std::size_t kMaxSeries = 100;
 const char* const kOtherKey = "other";
 
 // A pleasant default palette: clear, distinct, not too loud.
@@ -102,8 +100,8 @@ CategoryTable readCategories(const JsonCursor& root) {
     const auto list = root.member("categories");
     if (!list) root.fail("a chart needs \"categories\", the names of its categories");
     const std::size_t count = list->size();
-    if (count == 0 || count > kMaxCategories)
-        list->fail("expected 1 to " + std::to_string(kMaxCategories) + " categories, found " +
+    if (count == 0 || count > kMaxSlices)
+        list->fail("expected 1 to " + std::to_string(kMaxSlices) + " categories, found " +
                    std::to_string(count));
     CategoryTable table;
     for (std::size_t i = 0; i < count; ++i) {
@@ -113,6 +111,7 @@ CategoryTable readCategories(const JsonCursor& root) {
         if (entry.isString()) {
             name = entry.string();
         } else {
+            if (!entry.isObject()) entry.failExpecting("a name or an object with \"name\"");
             entry.expectObject({"name", "fill"});
             const auto nameField = entry.member("name");
             if (!nameField) entry.fail("a category needs \"name\"");
@@ -151,6 +150,7 @@ int32_t groupingCount(int32_t seriesCount, int32_t chartCount, int32_t categoryC
 int32_t categoryIndex(const JsonCursor& at, const CategoryTable& categories) {
     if (at.isNumber())
         return at.wholeNumber(0, static_cast<int64_t>(categories.names.size()) - 1);
+    if (!at.isString()) at.failExpecting("a category's name or index");
     const std::string name = at.string();
     const auto found = categories.indexByName.find(name);
     if (found == categories.indexByName.end()) at.fail("no category is named \"" + name + "\"");
@@ -169,7 +169,7 @@ std::vector<double> readValues(const JsonCursor& series, int32_t categoryCount) 
         const JsonCursor value = list->at(i);
         if (!value.isNumber())
             value.fail("expected a number, found " + describeJsonType(value.value()));
-        values.push_back(value.numberIn(0, 1e15));
+        values.push_back(value.numberIn(0, kMaxSliceValue));
     }
     return values;
 }
@@ -235,7 +235,8 @@ std::vector<int32_t> readOrder(const JsonCursor& at, const CategoryTable& catego
 // "other" for the other slice, which the host is asked for under its slot.
 template <typename ReadOne>
 void readPerSlice(const JsonCursor& at, const CategoryTable& categories, int32_t otherSlot,
-                  ReadOne readOne) {
+                  ReadOne readOne,
+                  const char* acceptedHere = "an object keyed by category name or an array") {
     if (at.isArray()) {
         const std::size_t count = at.size();
         if (count != categories.names.size())
@@ -245,7 +246,7 @@ void readPerSlice(const JsonCursor& at, const CategoryTable& categories, int32_t
             if (!at.at(i).isNull()) readOne(at.at(i), static_cast<int32_t>(i), false);
         return;
     }
-    if (!at.isObject()) at.fail("expected an object keyed by category name, or an array");
+    if (!at.isObject()) at.failExpecting(acceptedHere);
     for (const auto& item : at.value().items()) {
         const JsonCursor entry(item.value(), at.path() + "." + item.key());
         if (item.key() == kOtherKey) {
@@ -268,9 +269,12 @@ void readExplosions(const JsonCursor& at, const CategoryTable& categories, int32
             model.explosions[{pie, slot}] = percent;
         return;
     }
-    readPerSlice(at, categories, otherSlot, [&](const JsonCursor& entry, int32_t slot, bool) {
-        model.explosions[{pie, slot}] = entry.wholeNumber(0, 100);
-    });
+    readPerSlice(
+        at, categories, otherSlot,
+        [&](const JsonCursor& entry, int32_t slot, bool) {
+            model.explosions[{pie, slot}] = entry.wholeNumber(0, 100);
+        },
+        "a number, an object keyed by category name or an array");
 }
 
 // Reads the pie's labels into the model; returns the slices (category
@@ -334,7 +338,7 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
     if (const auto name = at.member("name")) series.name = name->string();
     series.values = readValues(at, chart.categoryCount);
     if (const auto otherAfter = at.member("otherAfter"))
-        series.otherAfter = otherAfter->wholeNumber(0, static_cast<int64_t>(kMaxCategories));
+        series.otherAfter = otherAfter->wholeNumber(0, static_cast<int64_t>(kMaxSlices));
     const int32_t grouping = groupingCount(series.otherAfter, chart.chartOtherAfter, chart.categoryCount);
     std::vector<int32_t> order(categories.names.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
@@ -387,7 +391,7 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
     ChartSettings chart;
     chart.categoryCount = static_cast<int32_t>(categories.names.size());
     if (const auto otherAfter = at.member("otherAfter"))
-        model.otherAfter = otherAfter->wholeNumber(0, static_cast<int64_t>(kMaxCategories));
+        model.otherAfter = otherAfter->wholeNumber(0, static_cast<int64_t>(kMaxSlices));
     chart.chartOtherAfter = model.otherAfter;
     if (const auto outline = at.member("outline")) chart.outline = readOutline(*outline);
 
@@ -412,9 +416,11 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
     const auto seriesList = at.member("series");
     if (!seriesList) at.fail("a chart needs \"series\", one pie each");
     const std::size_t count = seriesList->size();
-    if (count == 0 || count > kMaxSeries)
-        seriesList->fail("expected 1 to " + std::to_string(kMaxSeries) + " series, found " +
-                         std::to_string(count));
+    if (count == 0) seriesList->fail("expected at least one series");
+    if (count > kMaxSlices / categories.names.size())
+        seriesList->fail(std::to_string(count) + " series of " +
+                         std::to_string(categories.names.size()) + " categories make more than the " +
+                         std::to_string(kMaxSlices) + " slices a chart may have");
     for (std::size_t i = 0; i < count; ++i)
         model.series.push_back(
             readSeries(seriesList->at(i), static_cast<int32_t>(i), categories, chart, model));
@@ -422,24 +428,53 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
     return document;
 }
 
-ChartDocument loadChartDocument(const std::string& fileName) {
+namespace {
+
+// The whole text of the file (standard input for "-"), refused once it
+// passes kMaxDocumentBytes: a device that never ends (/dev/zero) costs one
+// bound's worth of memory, not all there is.
+std::string readDocumentText(const std::string& fileName, const std::string& name) {
+    const bool standardInput = fileName == "-";
     struct stat status {};
-    if (stat(fileName.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-        throw DocumentError(fileName + ": is a directory, not a chart document");
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw DocumentError(fileName + ": cannot read: " + std::strerror(errno));
-    std::ostringstream text;
+    if (!standardInput && stat(fileName.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        throw DocumentError(name + ": is a directory, not a chart document");
+    std::FILE* in = standardInput ? stdin : std::fopen(fileName.c_str(), "rb");
+    if (in == nullptr) throw DocumentError(name + ": cannot read: " + std::strerror(errno));
+    std::string text;
+    std::vector<char> chunk(1 << 16);
     errno = 0;
-    text << in.rdbuf();
-    if (in.bad())
-        throw DocumentError(fileName + ": cannot read: " + std::strerror(errno ? errno : EIO));
-    const std::string content = text.str();
+    for (;;) {
+        const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), in);
+        text.append(chunk.data(), count);
+        if (text.size() > kMaxDocumentBytes) break;
+        if (count < chunk.size()) break;
+    }
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno;
+    if (!standardInput) std::fclose(in);
+    if (failed) throw DocumentError(name + ": cannot read: " + std::strerror(error ? error : EIO));
+    if (text.size() > kMaxDocumentBytes)
+        throw DocumentError(name + ": the document is larger than " +
+                            std::to_string(kMaxDocumentBytes >> 20) +
+                            " MiB (the most a chart document may hold)");
+    return text;
+}
+
+}  // namespace
+
+std::string documentName(const std::string& fileName) {
+    return fileName == "-" ? "standard input" : fileName;
+}
+
+ChartDocument loadChartDocument(const std::string& fileName) {
+    const std::string name = documentName(fileName);
+    const std::string content = readDocumentText(fileName, name);
     try {
         return readChartDocument(parseDocument(content));
     } catch (const SyntaxError& error) {
-        throw DocumentError(fileName + ":" + error.what());
+        throw DocumentError(name + ":" + error.what());
     } catch (const DocumentError& error) {
-        throw DocumentError(fileName + ": " + error.what());
+        throw DocumentError(name + ": " + error.what());
     }
 }
 

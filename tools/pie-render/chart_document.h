@@ -28,7 +28,12 @@ struct Picture {
 constexpr double kMinScale = 0.1;
 constexpr double kMaxScale = 10;
 constexpr int32_t kMinPictureSide = 16;
-constexpr int32_t kMaxPictureSide = 8192;
+constexpr int32_t kMaxPictureSide = 32767;  // cairo's largest image; PNGs are bounded by pixels too
+// Categories times series: a sanity bound far inside the plug-in's 32-bit
+// counts, that keeps a mistaken document from taking all memory.
+constexpr std::size_t kMaxSlices = 1000000;
+// The largest value a slice may have.
+constexpr double kMaxSliceValue = 1e15;
 
 struct ChartDocument {
     Picture picture;
@@ -39,9 +44,13 @@ struct ChartDocument {
 
 // Throws DocumentError naming the JSON path of the first fault.
 ChartDocument readChartDocument(const nlohmann::json& root);
-// Reads, parses and checks the file; the error message starts with the file
-// name as given ("chart.json: series[1].values[2]: expected a number...").
+// Reads, parses and checks the file ("-": standard input); the error message
+// starts with the file name as given, or "standard input" ("chart.json:
+// series[1].values[2]: expected a number..."). At most kMaxDocumentBytes are
+// read.
 ChartDocument loadChartDocument(const std::string& fileName);
+// How messages name the document: the file name, or "standard input" for "-".
+std::string documentName(const std::string& fileName);
 
 // The plot rectangle, in logical units, for a picture.
 PlotRect plotBounds(const Picture& picture);

@@ -10,6 +10,8 @@ namespace pie_render {
 namespace {
 
 constexpr int32_t kInsidePlacement = 1;
+// The buffer the plug-in hands formatNumber.
+constexpr std::size_t kFormatCapacity = 80;
 
 int32_t toUnits(double pixels) {
     return static_cast<int32_t>(std::lround(pixels * kUnitsPerPixel));
@@ -62,6 +64,7 @@ void readFillColours(const JsonCursor& at, const char* typeName, refhost::Fill& 
 
 int32_t readWeight(const JsonCursor& at) {
     if (at.isNumber()) return at.wholeNumber(100, 1000);
+    if (!at.isString()) at.failExpecting("a number from 100 to 1000 or a weight's name");
     const std::string name = at.string();
     static const std::pair<const char*, int32_t> names[] = {
         {"thin", 100}, {"light", 300}, {"normal", 400}, {"medium", 500},
@@ -104,6 +107,7 @@ void mergeInto(nlohmann::json& target, const nlohmann::json& patch) {
 refhost::Piece readPiece(const JsonCursor& at, int32_t defaultPlacement,
                          const refhost::Font& baseFont,
                          const std::optional<refhost::NumberStyle>& defaultFormat) {
+    if (!at.isObject()) at.failExpecting("true, false or an object");
     at.expectObject({"show", "placement", "font", "format", "text"});
     refhost::Piece piece;
     piece.shown = true;
@@ -162,6 +166,7 @@ refhost::Rgba readColour(const JsonCursor& at) {
 
 refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font) {
     if (at.isString()) return {refhost::RichRun{font, at.string()}};
+    if (!at.isArray()) at.failExpecting("a string or an array of runs");
     const std::size_t count = at.size();
     if (count == 0) at.fail("expected at least one run of text");
     refhost::RichText text;
@@ -171,6 +176,7 @@ refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost
             text.push_back({font, run.string()});
             continue;
         }
+        if (!run.isObject()) run.failExpecting("a string or an object with \"text\"");
         run.expectObject({"text", "font"});
         const auto runText = run.member("text");
         if (!runText) run.fail("a run needs \"text\"");
@@ -190,6 +196,7 @@ FillSpec readFill(const JsonCursor& at) {
         spec.fill.colour1 = readColour(at);
         return spec;
     }
+    if (!at.isObject()) at.failExpecting("a colour string or a fill object");
     at.expectObject({"type", "colour", "colours", "angle", "outline", "outlineWidth"});
     std::string typeName = "solid";
     spec.fill.kind = FILL_SOLID;
@@ -223,6 +230,7 @@ OutlineSpec readOutline(const JsonCursor& at) {
         outline.colour = readColour(at);
         return outline;
     }
+    if (!at.isObject()) at.failExpecting("a colour string or an object with \"colour\" and \"width\"");
     at.expectObject({"colour", "width"});
     if (const auto colour = at.member("colour")) outline.colour = readColour(*colour);
     if (const auto width = at.member("width")) outline.width = toUnits(width->numberIn(0, 50));
@@ -257,6 +265,8 @@ refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
     refhost::NumberStyle style;
     if (const auto decimals = at.member("decimals")) style.decimals = decimals->wholeNumber(0, 10);
     if (const auto thousands = at.member("thousands")) {
+        if (!thousands->isString() && !thousands->value().is_boolean())
+            thousands->failExpecting("true, false or a separator string");
         if (thousands->isString()) {
             style.thousands = true;
             style.thousandsSeparator = thousands->string();
@@ -276,6 +286,19 @@ refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
     if (style.prefix.size() + style.suffix.size() + style.thousandsSeparator.size() +
             style.decimalPoint.size() > 40)
         at.fail("prefix, suffix and separators together may be at most 40 characters");
+    // Grouping repeats its separator, so the affixes alone do not bound the
+    // text: the widest number a document can hold (a value of 1e15 with
+    // every decimal, or a whole pie as a percent) must fit the plug-in's
+    // buffer, or the plug-in could not create the chart at all.
+    const double widest = style.percent ? 1.0 : kMaxSliceValue;
+    const std::size_t length = refhost::formatWithStyle(style, widest).size();
+    if (length > kFormatCapacity) {
+        const auto thousands = at.member("thousands");
+        const JsonCursor& field = style.thousands && thousands ? *thousands : at;
+        field.fail("this format writes up to " + std::to_string(length) +
+                   " characters (for " + (style.percent ? std::string("100%") : std::string("1e15")) +
+                   "); the plug-in takes at most " + std::to_string(kFormatCapacity));
+    }
     return style;
 }
 

@@ -93,6 +93,57 @@ std::optional<std::pair<unsigned, std::size_t>> firstForbiddenCharacter(const st
     return std::nullopt;
 }
 
+// The parser's DOM builder, with its errors placed: a syntax error where the
+// parser stopped, a number beyond the double range (which the parser reports
+// as no syntax error and without a place) at the number's first character.
+struct PlacedParseError {
+    std::size_t offset;  // from 0
+    std::string complaint;
+};
+
+class PlacedDomParser : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+public:
+    explicit PlacedDomParser(nlohmann::json& result) : json_sax_dom_parser(result, true) {}
+
+    // Hides the base's: sax_parse calls the handler of its static type.
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        const std::string what = error.what();
+        if (what.find("number overflow") != std::string::npos)
+            throw PlacedParseError{position > token.size() ? position - token.size() : 0,
+                                   "the number " + token +
+                                       " is beyond the range of numbers (about 1.8e308)"};
+        throw PlacedParseError{position > 0 ? position - 1 : 0, parserComplaint(what)};
+    }
+};
+
+// One pass before parsing, so neither the parser nor anything after it meets
+// a NUL byte (which would otherwise end the text unnoticed), a string or key
+// longer than kMaxStringBytes, or nesting deeper than kMaxNesting.
+void refuseUnboundedText(const std::string& text) {
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        throw SyntaxError(placeOf(text, nul) + ": a NUL byte (a chart document is text)");
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                throw SyntaxError(placeOf(text, i) + ": arrays and objects nested more than " +
+                                  std::to_string(kMaxNesting) + " deep");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == '"') {
+            std::size_t end = i + 1;  // the closing quote, or the end of an unterminated string
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            if (end - i - 1 > kMaxStringBytes)
+                throw SyntaxError(placeOf(text, i) + ": a string of more than " +
+                                  std::to_string(kMaxStringBytes) + " bytes (the most a string may hold)");
+            i = end;
+        }
+    }
+}
+
 }  // namespace
 
 TextPosition positionOfByte(const std::string& text, std::size_t byteCount) {
@@ -111,13 +162,13 @@ TextPosition positionOfByte(const std::string& text, std::size_t byteCount) {
 }
 
 nlohmann::json parseDocument(const std::string& text) {
+    refuseUnboundedText(text);
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        const TextPosition at = positionOfByte(text, error.byte);
-        throw SyntaxError(std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
-                            parserComplaint(error.what()));
+        PlacedDomParser parser(document);
+        nlohmann::json::sax_parse(text, &parser);
+    } catch (const PlacedParseError& error) {
+        throw SyntaxError(placeOf(text, error.offset) + ": " + error.complaint);
     }
     refuseDuplicateKeys(text);
     return document;
@@ -142,6 +193,10 @@ JsonCursor::JsonCursor(const nlohmann::json& value, std::string path)
 
 void JsonCursor::fail(const std::string& message) const {
     throw DocumentError(path_.empty() ? message : path_ + ": " + message);
+}
+
+void JsonCursor::failExpecting(const std::string& accepted) const {
+    fail("expected " + accepted + ", found " + describeJsonType(*value_));
 }
 
 void JsonCursor::expectObject(std::initializer_list<const char*> allowed) const {

@@ -34,7 +34,15 @@ struct TextPosition {
 // last byte it read) stands in the text.
 TextPosition positionOfByte(const std::string& text, std::size_t byteCount);
 
-// Parses the text; throws SyntaxError "LINE:COLUMN: syntax error ...".
+// Bounds on what a document may hold, so that what it costs to read stays
+// proportional to what is drawn.
+constexpr std::size_t kMaxDocumentBytes = std::size_t{64} << 20;  // 64 MiB
+constexpr std::size_t kMaxStringBytes = 65536;  // each string and key, as written
+constexpr int kMaxNesting = 100;                 // arrays and objects within each other
+
+// Parses the text; throws SyntaxError "LINE:COLUMN: ..." for text that is
+// not JSON, holds a NUL byte, a number beyond the double range, a string
+// longer than kMaxStringBytes or nesting deeper than kMaxNesting.
 nlohmann::json parseDocument(const std::string& text);
 
 // "a number", "a string", "an array", ...
@@ -47,6 +55,9 @@ public:
     const nlohmann::json& value() const { return *value_; }
     const std::string& path() const { return path_; }
     [[noreturn]] void fail(const std::string& message) const;
+    // "expected ACCEPTED, found a number": for values that may take several
+    // types, ACCEPTED lists them all.
+    [[noreturn]] void failExpecting(const std::string& accepted) const;
 
     bool isNull() const { return value_->is_null(); }
     bool isString() const { return value_->is_string(); }
