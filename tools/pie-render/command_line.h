@@ -18,9 +18,12 @@ public:
 };
 
 struct Options {
-    std::string chart;
-    std::optional<std::string> output;
-    std::optional<PictureFormat> format;  // from the output's extension
+    std::string chart;                // the first document ("-": standard input)
+    std::vector<std::string> charts;  // every document, the first included
+    std::optional<std::string> output;  // "-": standard output
+    std::optional<std::string> outDir;  // a batch: one picture per document here
+    std::optional<PictureFormat> format;  // from --format, else the output's extension, else PNG
+    std::optional<int> jobs;              // threads of a batch (default: one per core)
     std::optional<int> width, height;
     std::optional<double> scale;  // device pixels per picture pixel
     std::optional<SvgUnit> svgUnit;  // of an SVG's size; px unless asked
@@ -29,9 +32,13 @@ struct Options {
     bool json = false;   // the check's report as JSON
     std::optional<std::string> plugin;
     bool help = false;
+    bool version = false;
 };
 
+constexpr int kMaxJobs = 256;
+
 extern const char* const kUsage;
+extern const char* const kVersion;  // "pie-render 0.1.0"
 
 Options parseCommandLine(const std::vector<std::string>& arguments);
 

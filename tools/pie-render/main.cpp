@@ -1,10 +1,18 @@
 // pie-render: draws a chart document through the plug-in, as a host would,
 // or (--check) reports what the chart gets wrong at its size.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
+#include "batch_run.h"
+#include "chart_render.h"
 #include "chart_check.h"
 #include "chart_document.h"
 #include "chart_facts.h"
@@ -33,42 +41,6 @@ constexpr int kClean = 0;
 constexpr int kFound = 1;
 constexpr int kCheckFailed = 3;
 
-void drawChart(cairo_t* cr, const pie_render::ChartDocument& document,
-               const std::vector<const DisplayRecord*>& records,
-               const pie_render::TextEngine& text) {
-    const refhost::Rgba& background = document.model.background;
-    cairo_set_source_rgba(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0,
-                          background.a / 255.0);
-    cairo_paint(cr);
-    const pie_render::Picture& picture = document.picture;
-    pie_render::useLogicalSpace(cr, pie_render::deviceHeight(picture),
-                                picture.scale / pie_render::kUnitsPerPixel);
-    pie_render::RecordPainter painter(cr, text);
-    for (const DisplayRecord* record : records) painter.paint(*record);
-    painter.finish();
-}
-
-void writeOutput(const pie_render::Options& options, const pie_render::ChartDocument& document,
-                 const pie_render::ChartSession& session, const pie_render::PictureLayout& layout,
-                 const pie_render::TextEngine& text) {
-    const auto pies = pie_render::gatherFacts(document.model, session);
-    const auto records = pie_render::pictureRecords(session, layout);
-    if (*options.format == pie_render::PictureFormat::svg) {
-        pie_render::writePictureText(*options.output,
-                                     pie_render::writeSvg(document, pies, records, text,
-                                                          options.svgUnit.value_or(pie_render::SvgUnit::px)));
-        return;
-    }
-    pie_render::writePicture(*options.output, *options.format,
-                             pie_render::deviceWidth(document.picture),
-                             pie_render::deviceHeight(document.picture),
-                             [&](cairo_t* cr) {
-                                 pie_render::setPdfTitle(cr, pie_render::pdfTitle(document, options.chart));
-                                 drawChart(cr, document, records, text);
-                             },
-                             int(std::max(1u, std::thread::hardware_concurrency())));
-}
-
 int report(const pie_render::Options& options, const pie_render::ChartDocument& document,
            const pie_render::ChartSession& session) {
     const auto pies = pie_render::gatherFacts(document.model, session);
@@ -85,38 +57,63 @@ int report(const pie_render::Options& options, const pie_render::ChartDocument& 
     return pie_render::hasProblems(findings) ? kFound : kClean;
 }
 
-int run(const pie_render::Options& options) {
-    pie_render::ChartDocument document = pie_render::loadChartDocument(options.chart);
-    pie_render::resizePicture(document, options.width, options.height, options.scale);
-    if (std::max(pie_render::deviceWidth(document.picture),
-                 pie_render::deviceHeight(document.picture)) > pie_render::kMaxPictureSide)
-        throw pie_render::UsageError("at this scale the picture would exceed " +
-                                     std::to_string(pie_render::kMaxPictureSide) + " on a side");
-    if (2 * document.picture.margin >= std::min(document.picture.width, document.picture.height))
-        throw pie_render::UsageError("the picture is too small for the document's margin of " +
-                                     std::to_string(document.picture.margin));
+// Everything meant for standard output reached it; a full device or a closed
+// pipe is a failure, not a silent loss.
+void checkStandardOutput() {
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw std::runtime_error(std::string("cannot write standard output: ") +
+                                 std::strerror(errno != 0 ? errno : EIO));
+}
 
+int runBatch(const pie_render::Options& options, CreatePiePlotFn create) {
+    const auto jobs = pie_render::planBatch(options.charts, *options.outDir, *options.format);
+    if (mkdir(options.outDir->c_str(), 0777) != 0 && errno != EEXIST)
+        throw std::runtime_error("cannot make the folder " + *options.outDir + ": " +
+                                 std::strerror(errno));
+    pie_render::BatchSettings settings;
+    settings.request = {options.width, options.height, options.scale, options.format};
+    settings.svgUnit = options.svgUnit.value_or(pie_render::SvgUnit::px);
+    settings.threads = options.jobs.value_or(int(std::max(1u, std::thread::hardware_concurrency())));
+    settings.progress = isatty(STDERR_FILENO) != 0;
+    const pie_render::BatchOutcome outcome = pie_render::runBatch(jobs, settings, create, std::cerr);
+    return outcome.failed > 0 ? kRefused : kDrawn;
+}
+
+int run(const pie_render::Options& options) {
     const std::string pluginPath = options.plugin.value_or(pie_render::defaultPluginPath());
+    // A batch reads its documents as it goes; a single one is read before
+    // the plug-in is loaded, so that a bad document is reported as such.
+    std::optional<pie_render::ChartDocument> document;
+    if (!options.outDir)
+        document = pie_render::prepareDocument(
+            options.chart, {options.width, options.height, options.scale, options.format});
     refhost::PluginLibrary plugin(pluginPath);
     if (!plugin.loaded()) {
         std::cerr << "pie-render: cannot load the plug-in " << pluginPath << ": " << plugin.error()
                   << "\n";
         return options.check ? kCheckFailed : kFailed;
     }
+    if (options.outDir) return runBatch(options, plugin.createPiePlot());
+
     pie_render::TextEngine text;
-    for (const std::string& warning : pie_render::missingFontWarnings(document, text))
+    for (const std::string& warning : pie_render::missingFontWarnings(*document, text))
         std::cerr << "pie-render: warning: " << warning << "\n";
-    pie_render::PictureLayout layout = pie_render::layOutPicture(document, text);
-    pie_render::ChartSession session(document.model, plugin.createPiePlot(),
-                                     std::make_unique<pie_render::PangoMeasurer>(text), layout.plot);
-    pie_render::placeOnPies(document, session, text, layout);
+    const pie_render::ServedDocument served =
+        pie_render::serveDocument(*document, plugin.createPiePlot(), text);
+    const pie_render::ChartSession& session = *served.session;
     int status = kDrawn;
-    if (options.check) status = report(options, document, session);
+    if (options.check) status = report(options, *document, session);
     if (options.dump)
         for (const DisplayRecord* record : session.records())
             std::cout << refhost::printRecord(record) << "\n";
-    if (options.output) writeOutput(options, document, session, layout, text);
-    for (const std::string& complaint : session.close())
+    if (options.check || options.dump) checkStandardOutput();
+    if (options.output)
+        pie_render::writeChartPicture(
+            *document, options.chart, served, text,
+            {*options.output, *options.format, options.svgUnit.value_or(pie_render::SvgUnit::px),
+             int(std::max(1u, std::thread::hardware_concurrency()))});
+    for (const std::string& complaint : served.session->close())
         std::cerr << "pie-render: warning: the host saw: " << complaint << "\n";
     return status;
 }
@@ -127,8 +124,10 @@ int main(int argc, char** argv) {
     pie_render::Options options;
     try {
         options = pie_render::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.help) {
-            std::cout << pie_render::kUsage;
+        if (options.help || options.version) {
+            std::cout << (options.help ? pie_render::kUsage : pie_render::kVersion)
+                      << (options.help ? "" : "\n");
+            checkStandardOutput();
             return kDrawn;
         }
         return run(options);

@@ -161,7 +161,9 @@ std::optional<PictureFormat> formatForPath(const std::string& path) {
 }
 
 std::optional<PictureFormat> formatNamed(const std::string& name) {
-    return formatForPath("." + name);
+    for (PictureFormat format : {PictureFormat::png, PictureFormat::svg, PictureFormat::pdf})
+        if (name == extensionOf(format)) return format;
+    return std::nullopt;
 }
 
 const char* extensionOf(PictureFormat format) {

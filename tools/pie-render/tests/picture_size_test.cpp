@@ -73,7 +73,7 @@ TEST(PictureScale, TheDocumentStatesItAndBadScalesAreRefused) {
     }
     // Within the limits on its own, too large once scaled.
     const auto huge = pie_render_test::runTool(
-        {folder.file("chart.json"), "-o", folder.file("c.png"), "--width", "5000", "--scale", "2"});
+        {folder.file("chart.json"), "-o", folder.file("c.png"), "--width", "20000", "--scale", "2"});
     EXPECT_EQ(huge.exitStatus, 2);
     EXPECT_FALSE(pie_render_test::fileExists(folder.file("c.png")));
 }
