@@ -95,7 +95,12 @@ TEST(BadRuns, ADirectoryOrAnUnreadableFileIsSaidToBeSo) {
     const auto directory = runTool({folder.path(), "-o", folder.file("out.png")});
     EXPECT_EQ(directory.exitStatus, 2);
     EXPECT_EQ(directory.err, folder.path() + ": is a directory, not a chart document\n");
-    if (geteuid() == 0) return;  // root reads any file
+    // A file that opens but fails to read (the process's memory at address 0).
+    const auto failing = runTool({"/proc/self/mem", "-o", folder.file("out.png")});
+    EXPECT_EQ(failing.exitStatus, 2);
+    EXPECT_EQ(failing.err, "/proc/self/mem: cannot read: Input/output error\n");
+    EXPECT_TRUE(folder.entries().empty());
+    if (geteuid() == 0) return;  // root opens any file
     const std::string locked = folder.file("locked.json");
     pie_render_test::writeFile(locked, R"({"categories": ["A"], "series": [{"values": [1]}]})");
     chmod(locked.c_str(), 0);
