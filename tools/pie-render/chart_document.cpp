@@ -11,9 +11,12 @@
 #include <set>
 #include <sstream>
 
+#include "category_order.h"
 #include "colour.h"
 #include "document_parts.h"
+#include "inside_label_colours.h"
 #include "json_reader.h"
+#include "palette.h"
 
 namespace pie_render {
 
@@ -21,10 +24,6 @@ namespace {
 
 const char* const kOtherKey = "other";
 
-// A pleasant default palette: clear, distinct, not too loud.
-const char* const kDefaultPalette[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
-                                       "#edc948", "#b07aa1", "#ff9da7", "#9c755f", "#bab0ac"};
-const char* const kDefaultOtherFill = "#a0a4a8";
 
 struct CategoryTable {
     std::vector<std::string> names;
@@ -371,15 +370,29 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
     return series;
 }
 
-}  // namespace
+// "sort", "direction" and "otherBelow" are checked here; the renumbering
+// they ask for is done on a document that reads as written.
+void checkCategoryOrder(const JsonCursor& at) {
+    static const std::pair<const char*, int32_t> sorts[] = {{"none", 0}, {"value", 1}};
+    static const std::pair<const char*, int32_t> directions[] = {{"counterClockwise", 0}, {"clockwise", 1}};
+    if (const auto sort = at.member("sort")) readChoice(*sort, sorts, "sort");
+    if (const auto direction = at.member("direction")) readChoice(*direction, directions, "direction");
+    if (const auto below = at.member("otherBelow")) below->numberIn(0, 100);
+    if (!ordersCategories(at.value())) return;
+    const auto seriesList = at.member("series");
+    for (std::size_t i = 0; seriesList && seriesList->isArray() && i < seriesList->size(); ++i)
+        if (const auto order = seriesList->at(i).member("order"))
+            order->fail("\"sort\" and \"otherBelow\" set the slices' order; leave \"order\" out");
+}
 
-ChartDocument readChartDocument(const nlohmann::json& root) {
+ChartDocument readDocumentAsWritten(const nlohmann::json& root) {
     const JsonCursor at(root, "");
     at.expectObject({"description", "width", "height", "margin", "background", "kind", "elevation",
                      "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
                      "categories", "palette", "outline", "otherFill", "labels", "titleFont",
                      "series", "scale", "scaleFonts", "chartTitle", "subtitle", "footnote",
-                     "legend", "centreText"});
+                     "legend", "centreText", "sort", "direction", "otherBelow"});
+    checkCategoryOrder(at);
     ChartDocument document;
     refhost::ChartModel& model = document.model;
     if (const auto description = at.member("description")) document.description = description->string();
@@ -424,8 +437,17 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
     for (std::size_t i = 0; i < count; ++i)
         model.series.push_back(
             readSeries(seriesList->at(i), static_cast<int32_t>(i), categories, chart, model));
+    chooseInsideLabelColours(root, model);
     readPictureExtras(at, document.extras, model);
     return document;
+}
+
+}  // namespace
+
+ChartDocument readChartDocument(const nlohmann::json& root) {
+    ChartDocument document = readDocumentAsWritten(root);
+    if (!ordersCategories(root)) return document;
+    return readDocumentAsWritten(withCategoriesByValue(root));
 }
 
 namespace {

@@ -16,7 +16,11 @@ namespace {
 using pie_render_test::Image;
 using pie_render_test::ScratchFolder;
 
-const char* const kChart = R"({"width": 300, "height": 200, "labels": {"percent": true},
+// Its own colours, so that the threshold for text edges below does not move
+// with the default palette and label colours.
+const char* const kChart = R"({"width": 300, "height": 200,
+  "palette": ["#4e79a7", "#f28e2b", "#e15759"],
+  "labels": {"font": {"colour": "#333333"}, "percent": true},
   "categories": ["North", "South", "East"], "series": [{"values": [5, 3, 2]}]})";
 
 Image render(const std::string& document, const std::vector<std::string>& options,

@@ -1,0 +1,105 @@
+// Inside labels that read on their slice: contrast ratios, the automatic
+// label colour for every colour of the default palette, and a document's
+// own colour kept.
+#include <gtest/gtest.h>
+
+#include "colour.h"
+#include "contrast.h"
+#include "host_knowledge.h"
+#include "palette.h"
+#include "test_support.h"
+
+namespace {
+
+const refhost::Rgba kWhite{255, 255, 255, 255};
+
+refhost::Fill solidFill(const char* colour) {
+    refhost::Fill fill;
+    fill.kind = FILL_SOLID;
+    fill.colour1 = *pie_render::parseColour(colour);
+    return fill;
+}
+
+TEST(Contrast, RatiosAreWcagTwos) {
+    const struct {
+        const char *a, *b;
+        double ratio;
+    } cases[] = {{"#000000", "#ffffff", 21}, {"#777777", "#ffffff", 4.48}, {"#0072b2", "#ffffff", 5.19},
+                 {"#ffffff", "#ffffff", 1}, {"#00000080", "#ffffff", 4.00}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(pie_render::contrastRatio(*pie_render::parseColour(c.a), *pie_render::parseColour(c.b), kWhite),
+                    c.ratio, 0.01) << c.a << " on " << c.b;
+}
+
+TEST(Contrast, EveryPaletteColourReadsWithItsAutomaticLabelColour) {
+    for (const char* colour : pie_render::kDefaultPalette) {
+        const refhost::Fill fill = solidFill(colour);
+        const refhost::Rgba text = pie_render::readableTextColour(fill, kWhite);
+        EXPECT_GE(pie_render::contrastRatio(text, fill.colour1, kWhite), pie_render::kReadableContrast) << colour;
+    }
+    // And the other slice's grey.
+    const refhost::Fill other = solidFill(pie_render::kDefaultOtherFill);
+    EXPECT_GE(pie_render::contrastRatio(pie_render::readableTextColour(other, kWhite), other.colour1, kWhite),
+              pie_render::kReadableContrast);
+}
+
+TEST(Contrast, AnyOneColourFillGetsReadableTextAndGradientsTheBetterOfTwo) {
+    // The hardest greys lie near luminance 0.18, where near-black falls short.
+    for (int grey = 0; grey < 256; grey += 5) {
+        const refhost::Rgba colour{uint8_t(grey), uint8_t(grey), uint8_t(grey), 255};
+        refhost::Fill fill;
+        fill.colour1 = colour;
+        EXPECT_GE(pie_render::contrastRatio(pie_render::readableTextColour(fill, kWhite), colour, kWhite),
+                  pie_render::kReadableContrast) << grey;
+    }
+    refhost::Fill dark;
+    dark.kind = FILL_TWO_COLOUR;
+    dark.colour1 = *pie_render::parseColour("#102040");
+    dark.colour2 = *pie_render::parseColour("#2a4a80");
+    EXPECT_EQ(pie_render::readableTextColour(dark, kWhite).r, 255);
+}
+
+TEST(Contrast, InsideLabelsAreAnsweredInTheirSlicesColourUnlessTheDocumentFixesIt) {
+    const std::string document = R"({"palette": ["#f0e442", "#0072b2"], "categories": ["Yellow", "Blue"],
+        "labels": {"percent": true},
+        "series": [{"values": [1, 1]},
+                   {"values": [1, 1], "labels": {"percent": {"font": {"colour": "#ff0000"}}}}]})";
+    const auto chart = pie_render::readChartDocument(nlohmann::json::parse(document));
+    auto colourOf = [&](int32_t pie, int32_t slot) {
+        const auto own = chart.model.sliceLabels.find({pie, slot});
+        const refhost::Labels& labels = own != chart.model.sliceLabels.end() ? own->second : chart.model.labels;
+        return pie_render::formatColour(labels.percent.font->colour);
+    };
+    EXPECT_EQ(colourOf(0, 0), "#1a1a1a");
+    EXPECT_EQ(colourOf(0, 1), "#ffffff");
+    EXPECT_EQ(colourOf(1, 0), "#ff0000");
+    EXPECT_EQ(colourOf(1, 1), "#ff0000");
+}
+
+// The picture: inside text on every default palette colour is drawn in its
+// automatic colour (the darkest or lightest ink within each slice's label).
+TEST(Contrast, DrawnInsideLabelsReadOnEveryPaletteColour) {
+    const std::string document = R"({"width": 500, "height": 500, "labels": {"name": false, "percent": {"font": {"size": 16, "weight": "bold"}}},
+        "categories": ["a", "b", "c", "d", "e", "f", "g"], "series": [{"values": [1, 1, 1, 1, 1, 1, 1]}]})";
+    pie_render_test::ScratchFolder folder;
+    pie_render_test::writeFile(folder.file("c.json"), document);
+    ASSERT_EQ(pie_render_test::runTool({folder.file("c.json"), "-o", folder.file("c.png")}).exitStatus, 0);
+    const auto image = pie_render_test::readPng(folder.file("c.png"));
+    auto served = pie_render_test::serveChart(pie_render::readChartDocument(nlohmann::json::parse(document)));
+    const auto pies = pie_render::gatherFacts(served->document.model, *served->session);
+    for (const auto& slice : pies[0].slices) {
+        ASSERT_FALSE(slice.frames.empty());
+        const auto& box = slice.frames.back().box;
+        const refhost::Rgba fill = slice.fill.colour1;
+        double best = 1;
+        for (int y = 500 - box.top / 10; y < 500 - box.bottom / 10; ++y)
+            for (int x = box.left / 10; x < box.right / 10; ++x) {
+                const uint32_t p = image.at(x, y);
+                const refhost::Rgba ink{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255};
+                best = std::max(best, pie_render::contrastRatio(ink, fill, kWhite));
+            }
+        EXPECT_GE(best, pie_render::kReadableContrast) << slice.category;
+    }
+}
+
+}  // namespace
