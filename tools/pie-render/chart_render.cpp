@@ -13,10 +13,8 @@
 
 namespace pie_render {
 
-namespace {
-
-void drawChart(cairo_t* cr, const ChartDocument& document,
-               const std::vector<const DisplayRecord*>& records, const TextEngine& text) {
+void paintChart(cairo_t* cr, const ChartDocument& document,
+                const std::vector<const DisplayRecord*>& records, const TextEngine& text) {
     const refhost::Rgba& background = document.model.background;
     cairo_set_source_rgba(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0,
                           background.a / 255.0);
@@ -27,8 +25,6 @@ void drawChart(cairo_t* cr, const ChartDocument& document,
     for (const DisplayRecord* record : records) painter.paint(*record);
     painter.finish();
 }
-
-}  // namespace
 
 ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request) {
     ChartDocument document = loadChartDocument(fileName);
@@ -69,7 +65,7 @@ void writeChartPicture(const ChartDocument& document, const std::string& fileNam
         output.path, output.format, deviceWidth(document.picture), deviceHeight(document.picture),
         [&](cairo_t* cr) {
             setPdfTitle(cr, pdfTitle(document, fileName));
-            drawChart(cr, document, records, text);
+            paintChart(cr, document, records, text);
         },
         output.encodeThreads);
 }

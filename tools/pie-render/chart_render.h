@@ -39,6 +39,11 @@ struct ServedDocument {
 ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn create,
                              const TextEngine& text);
 
+// Paints the records (the plug-in's, then pie-render's own) on a context
+// whose surface is the document's device size.
+void paintChart(cairo_t* cr, const ChartDocument& document,
+                const std::vector<const DisplayRecord*>& records, const TextEngine& text);
+
 struct PictureOutput {
     std::string path;  // "-": standard output
     PictureFormat format = PictureFormat::png;

@@ -1,0 +1,152 @@
+// pie-render's stages, one benchmark each, for the gallery's documents and
+// for one pie of 1,000, 10,000 and 100,000 slices:
+//   parse   the document's text read into the chart model
+//   serve   the chart created, laid out and drained through the plug-in
+//           (label frames measured with pango)
+//   paint   the records painted on a cairo image of the picture's size
+//   svg     the records written as SVG text
+//   encode  the painted image encoded as PNG (one thread), to /dev/null
+// Every benchmark fails if a stage fails or the host saw the plug-in leak.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chart_render.h"
+#include "host_knowledge.h"
+#include "json_reader.h"
+#include "picture_size.h"
+#include "png_encoder.h"
+#include "svg_writer.h"
+
+namespace {
+
+using pie_render::ChartDocument;
+
+struct Document {
+    std::string name;
+    std::string text;
+};
+
+std::vector<Document> documents() {
+    std::vector<Document> result;
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(PIE_RENDER_EXAMPLES))
+        if (entry.path().extension() == ".json") paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        result.push_back({path.stem().string(), text.str()});
+    }
+    for (int slices : {1000, 10000, 100000}) {
+        std::string categories, values;
+        for (int i = 0; i < slices; ++i) {
+            categories += (i ? ",\"c" : "\"c") + std::to_string(i) + "\"";
+            values += (i ? "," : "") + std::to_string(1 + (i * 7919) % 97);
+        }
+        result.push_back({std::to_string(slices) + "-slices",
+                          "{\"width\": 1200, \"height\": 900, \"labels\": {\"name\": false}, "
+                          "\"categories\": [" + categories + "], \"series\": [{\"values\": [" + values + "]}]}"});
+    }
+    return result;
+}
+
+CreatePiePlotFn plugin() {
+    static refhost::PluginLibrary library(refhost::PluginLibrary::defaultPath());
+    return library.loaded() ? library.createPiePlot() : nullptr;
+}
+
+ChartDocument parsed(const Document& document) {
+    return pie_render::readChartDocument(pie_render::parseDocument(document.text));
+}
+
+void paint(const ChartDocument& chart, const pie_render::ServedDocument& served,
+           const pie_render::TextEngine& text, cairo_surface_t* surface) {
+    cairo_t* cr = cairo_create(surface);
+    pie_render::paintChart(cr, chart, pie_render::pictureRecords(*served.session, served.layout), text);
+    cairo_destroy(cr);
+}
+
+cairo_surface_t* imageFor(const ChartDocument& chart) {
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pie_render::deviceWidth(chart.picture),
+                                      pie_render::deviceHeight(chart.picture));
+}
+
+void parse(benchmark::State& state, const Document& document) {
+    for (auto _ : state) benchmark::DoNotOptimize(parsed(document));
+}
+
+void serve(benchmark::State& state, const Document& document) {
+    const ChartDocument chart = parsed(document);
+    const pie_render::TextEngine text;
+    std::size_t records = 0;
+    for (auto _ : state) {
+        pie_render::ServedDocument served = pie_render::serveDocument(chart, plugin(), text);
+        records = served.session->records().size();
+        if (!served.session->close().empty()) state.SkipWithError("the host saw a fault");
+    }
+    state.counters["records"] = double(records);
+}
+
+void paintStage(benchmark::State& state, const Document& document) {
+    const ChartDocument chart = parsed(document);
+    const pie_render::TextEngine text;
+    const pie_render::ServedDocument served = pie_render::serveDocument(chart, plugin(), text);
+    for (auto _ : state) {
+        cairo_surface_t* surface = imageFor(chart);
+        paint(chart, served, text, surface);
+        cairo_surface_destroy(surface);
+    }
+}
+
+void svgStage(benchmark::State& state, const Document& document) {
+    const ChartDocument chart = parsed(document);
+    const pie_render::TextEngine text;
+    const pie_render::ServedDocument served = pie_render::serveDocument(chart, plugin(), text);
+    const auto records = pie_render::pictureRecords(*served.session, served.layout);
+    const auto pies = pie_render::gatherFacts(chart.model, *served.session);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pie_render::writeSvg(chart, pies, records, text, pie_render::SvgUnit::px));
+}
+
+void encode(benchmark::State& state, const Document& document) {
+    const ChartDocument chart = parsed(document);
+    const pie_render::TextEngine text;
+    const pie_render::ServedDocument served = pie_render::serveDocument(chart, plugin(), text);
+    cairo_surface_t* surface = imageFor(chart);
+    paint(chart, served, text, surface);
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    for (auto _ : state)
+        if (!pie_render::encodePng(surface, sink, 1)) state.SkipWithError("encoding failed");
+    std::fclose(sink);
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (plugin() == nullptr) {
+        std::fprintf(stderr, "pie_render_bench: the plug-in did not load\n");
+        return 1;
+    }
+    static const std::vector<Document> all = documents();
+    const std::pair<const char*, void (*)(benchmark::State&, const Document&)> stages[] = {
+        {"parse", parse}, {"serve", serve}, {"paint", paintStage}, {"svg", svgStage}, {"encode", encode}};
+    for (const auto& [stage, run] : stages)
+        for (const Document& document : all)
+            benchmark::RegisterBenchmark((std::string(stage) + "/" + document.name).c_str(), run, document)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
