@@ -32,6 +32,17 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The process's file-creation mask, read once: reading it means setting it,
+// which must not happen while a batch's threads create their files.
+mode_t processUmask() {
+    static const mode_t mask = [] {
+        const mode_t current = umask(0);
+        umask(current);
+        return current;
+    }();
+    return mask;
+}
+
 std::string failure(const std::string& path, int error) {
     const std::string name = path == kStandardStream ? "standard output" : path;
     return "cannot write " + name + ": " + std::strerror(error != 0 ? error : EIO);
@@ -61,9 +72,7 @@ public:
         temporary_ = buffer.data();
         registered_ = std::make_unique<RegisteredTemporary>(temporary_);
         // mkstemp makes the file private; a picture gets the usual permissions.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        fchmod(fd, 0666 & ~processUmask());
         file_ = fdopen(fd, "wb");
         if (file_ == nullptr) {
             const int error = errno;

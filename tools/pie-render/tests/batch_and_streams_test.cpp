@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,14 @@ TEST(Batch, DrawsTheGoodDocumentsAndReportsTheBadOneByName) {
                 written.push_back(entry.path().filename());
             std::sort(written.begin(), written.end());
             EXPECT_EQ(written, expected) << jobs << " " << format;
+            // Every picture gets the usual permissions, whichever thread made it.
+            const mode_t mask = umask(0);
+            umask(mask);
+            for (const std::string& name : written) {
+                struct stat status {};
+                ASSERT_EQ(stat((out + "/" + name).c_str(), &status), 0);
+                EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << name;
+            }
             if (std::string(format) == "png") {
                 const auto image = pie_render_test::readPng(out + "/a.png");
                 EXPECT_EQ(image.width, 200);
@@ -184,7 +193,8 @@ TEST(Streams, OutputLostOnAFullDeviceIsAFailure) {
     writeFile(folder.file("chart.json"), kGood);
     const std::vector<std::vector<std::string>> runs = {
         {"--help"}, {"--version"}, {folder.file("chart.json"), "--dump"}, {folder.file("chart.json"), "-o", "-"},
-        {folder.file("chart.json"), "-o", "-", "--format", "svg"}};
+        {folder.file("chart.json"), "-o", "-", "--format", "svg"},
+        {std::string(PIE_RENDER_EXAMPLES) + "/03-other-slice.json", "--check"}};  // lists its other slice
     for (const auto& run : runs) {
         const Spawned spawned = spawnTool(run, "", "/dev/full", folder.file("err"));
         EXPECT_NE(spawned.exitStatus, 0) << run.back();
