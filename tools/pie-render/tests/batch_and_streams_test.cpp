@@ -124,6 +124,29 @@ TEST(Batch, DrawsTheGoodDocumentsAndReportsTheBadOneByName) {
     }
 }
 
+// On a terminal (script(1) gives the run one) a progress line is kept below
+// the messages: done / total and the rate, ending with the run.
+TEST(Batch, ShowsProgressOnATerminal) {
+    ScratchFolder folder;
+    std::string command = std::string(PIE_RENDER_EXE);
+    for (const char* name : {"a", "b", "c"}) {
+        writeFile(folder.file(std::string(name) + ".json"), kGood);
+        command += " " + folder.file(std::string(name) + ".json");
+    }
+    writeFile(folder.file("bad.json"), "[");
+    command += " " + folder.file("bad.json") + " --out-dir " + folder.file("out") + " -j 2";
+    const std::string run = "script -qec '" + command + "' /dev/null";
+    std::FILE* pipe = popen(run.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string seen;
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) seen.append(buffer, count);
+    pclose(pipe);
+    EXPECT_NE(seen.find("pie-render: 4 / 4 done, 1 failed, "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" a second"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(folder.file("bad.json") + ":"), std::string::npos) << seen;
+}
+
 TEST(Batch, AllGoodIsExitZeroAndTheSamePicturesAsSingleRuns) {
     ScratchFolder folder;
     const auto gallery = pie_render_test::galleryDocuments();
