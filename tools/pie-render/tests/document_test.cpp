@@ -312,4 +312,26 @@ TEST(JsonPosition, ByteCountsBecomeLinesAndCharacterColumns) {
     }
 }
 
+TEST(JsonPosition, NumbersBeyondTheDoubleRangeAreSyntaxErrorsAtTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* start;
+    } cases[] = {
+        {"{\"a\": [1, 2e400]}", "1:11: a number beyond the range of a double"},
+        {"{\"s\": \"-1 2 3\", \"t\": \"\\\"4\",\n  \"v\": [0.5,\n -1e999]}", "3:2: "},
+        {"[1, 2, 3, 1", "1:12: syntax error"},
+    };
+    std::string nines(400, '9');
+    const std::string wideInteger = "{\"v\": [" + nines + "]}";
+    for (const Case& c : cases) {
+        try {
+            pie_render::parseDocument(c.text);
+            ADD_FAILURE() << "no error: " << c.text;
+        } catch (const pie_render::SyntaxError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.start, 0), 0u) << error.what();
+        }
+    }
+    EXPECT_THROW(pie_render::parseDocument(wideInteger), pie_render::SyntaxError);
+}
+
 }  // namespace
