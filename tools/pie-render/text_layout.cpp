@@ -1,6 +1,7 @@
 #include "text_layout.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "chart_document.h"
@@ -22,11 +23,17 @@ std::string validUtf8(const char* bytes, int32_t length) {
     return result;
 }
 
-PangoFontDescription* describeFont(const refhost::Font& font) {
+bool sameLook(const refhost::Font& a, const refhost::Font& b) {
+    return a.family == b.family && a.height == b.height && a.weight == b.weight &&
+           a.italic == b.italic && a.colour == b.colour;
+}
+
+// The font at 1/scale of its size.
+PangoFontDescription* describeFont(const refhost::Font& font, double scale) {
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, font.family.c_str());
     pango_font_description_set_absolute_size(description,
-                                             std::max(1, font.height) * double{PANGO_SCALE});
+                                             std::max(1, font.height) * double{PANGO_SCALE} / scale);
     pango_font_description_set_weight(description,
                                       static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
     pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -34,6 +41,15 @@ PangoFontDescription* describeFont(const refhost::Font& font) {
 }
 
 guint16 channel16(uint8_t value) { return static_cast<guint16>(value * 257); }
+
+// A run that looks like the one before joins it: pango's passes over
+// attributes cost runs times attributes.
+void addRun(PlainLine& line, const refhost::Font& font, std::string text) {
+    if (!line.runs.empty() && sameLook(line.runs.back().font, font))
+        line.runs.back().text += text;
+    else
+        line.runs.push_back({font, std::move(text)});
+}
 
 std::vector<PlainLine> splitIntoLines(const std::vector<const DisplayRecord*>& frame) {
     std::vector<PlainLine> lines;
@@ -51,13 +67,14 @@ std::vector<PlainLine> splitIntoLines(const std::vector<const DisplayRecord*>& f
             // every format breaks it alike and centres each line.
             const std::string text = validUtf8(record.as.text.text, record.as.text.length);
             std::size_t start = 0;
-            for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-                if (end > start) current.runs.push_back({font, text.substr(start, end - start)});
+            for (std::size_t end; (end = text.find('
+', start)) != std::string::npos; start = end + 1) {
+                if (end > start) addRun(current, font, text.substr(start, end - start));
                 current.endFont = font;
                 lines.push_back(std::move(current));
                 current = PlainLine{};
             }
-            if (start == 0 || start < text.size()) current.runs.push_back({font, text.substr(start)});
+            if (start == 0 || start < text.size()) addRun(current, font, text.substr(start));
             sawContent = true;
         } else if (record.kind == REC_BREAK) {
             current.endFont = font;
@@ -79,8 +96,32 @@ void addAttribute(PangoAttrList* list, PangoAttribute* attribute, std::size_t st
     pango_attr_list_insert(list, attribute);
 }
 
-TextBox unionOf(const PangoRectangle& ink, const PangoRectangle& logical) {
-    const double scale = 1.0 / PANGO_SCALE;
+// Pango measures in 32-bit integers of 1/PANGO_SCALE unit. A line that
+// could reach half their range (each byte allowed four ems of advance) is
+// laid out in its fonts scaled down by a power of two, then measured and
+// drawn scaled up by as much, so it is measured in full rather than wrapped.
+double layoutScale(const PlainLine& line) {
+    constexpr double kSafeReach = double(1 << 30);
+    constexpr double kEmsPerByte = 4;
+    double reach = 0;
+    for (const TextRun& run : line.runs)
+        reach += double(run.text.size()) * std::max(1, run.font.height) * kEmsPerByte * PANGO_SCALE;
+    double scale = 1;
+    while (reach / scale > kSafeReach) scale *= 2;
+    return scale;
+}
+
+// The line's one colour, or nothing when its runs differ: a single colour
+// is drawn as the cairo source, so the layout needs no colour attributes.
+std::optional<refhost::Rgba> lineColour(const PlainLine& line) {
+    if (line.runs.empty()) return line.endFont.colour;
+    for (const TextRun& run : line.runs)
+        if (!(run.font.colour == line.runs.front().font.colour)) return std::nullopt;
+    return line.runs.front().font.colour;
+}
+
+TextBox unionOf(const PangoRectangle& ink, const PangoRectangle& logical, double layoutScale) {
+    const double scale = layoutScale / PANGO_SCALE;
     double left = logical.x, top = logical.y;
     double right = logical.x + logical.width, bottom = logical.y + logical.height;
     if (ink.width > 0 && ink.height > 0) {
@@ -124,14 +165,17 @@ TextEngine::~TextEngine() {
 FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) const {
     FrameLayout result;
     for (const PlainLine& plain : splitIntoLines(frame)) {
+        const double scale = layoutScale(plain);
+        const std::optional<refhost::Rgba> colour = lineColour(plain);
         std::string text;
         PangoAttrList* attributes = pango_attr_list_new();
         for (const TextRun& run : plain.runs) {
             const std::size_t start = text.size();
             text += run.text;
-            PangoFontDescription* description = describeFont(run.font);
+            PangoFontDescription* description = describeFont(run.font, scale);
             addAttribute(attributes, pango_attr_font_desc_new(description), start, text.size());
             pango_font_description_free(description);
+            if (colour) continue;
             const refhost::Rgba& c = run.font.colour;
             addAttribute(attributes,
                          pango_attr_foreground_new(channel16(c.r), channel16(c.g), channel16(c.b)),
@@ -141,7 +185,7 @@ FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) c
         }
         PangoLayout* layout = pango_layout_new(context_);
         PangoFontDescription* lineFont =
-            describeFont(plain.runs.empty() ? plain.endFont : plain.runs.front().font);
+            describeFont(plain.runs.empty() ? plain.endFont : plain.runs.front().font, scale);
         pango_layout_set_font_description(layout, lineFont);
         pango_font_description_free(lineFont);
         pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
@@ -150,8 +194,9 @@ FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) c
 
         PangoRectangle ink, logical;
         pango_layout_get_extents(layout, &ink, &logical);
-        TextLine line{std::shared_ptr<PangoLayout>(layout, g_object_unref), unionOf(ink, logical),
-                      plain.runs, pango_layout_get_baseline(layout) / double{PANGO_SCALE}};
+        TextLine line{std::shared_ptr<PangoLayout>(layout, g_object_unref),
+                      unionOf(ink, logical, scale), plain.runs,
+                      pango_layout_get_baseline(layout) * scale / PANGO_SCALE, scale, colour};
         result.width = std::max(result.width, line.extent.width);
         result.height += line.extent.height;
         result.lines.push_back(std::move(line));
@@ -190,8 +235,17 @@ void TextEngine::draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFie
     cairo_scale(cr, 1, -1);
     const std::vector<LinePlace> places = placeLines(layout, box);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-        cairo_move_to(cr, places[i].x, places[i].y);
-        pango_cairo_show_layout(cr, layout.lines[i].layout.get());
+        const TextLine& line = layout.lines[i];
+        cairo_save(cr);
+        cairo_translate(cr, places[i].x, places[i].y);
+        cairo_scale(cr, line.scale, line.scale);
+        if (line.colour) {
+            const refhost::Rgba& c = *line.colour;
+            cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        }
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_layout(cr, line.layout.get());
+        cairo_restore(cr);
     }
     cairo_restore(cr);
 }

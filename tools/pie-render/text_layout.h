@@ -4,6 +4,7 @@
 #define PIE_RENDER_TEXT_LAYOUT_H
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,14 @@ struct TextRun {
 struct TextLine {
     std::shared_ptr<PangoLayout> layout;
     TextBox extent;  // ink and logical extents together, in the layout's coordinates
-    std::vector<TextRun> runs;
+    std::vector<TextRun> runs;  // a run differs in look from the one before
     double baseline = 0;  // below the layout's top
+    // The layout is in fonts 1/scale of their size (a power of two, 1 unless
+    // the line is very wide); extent and baseline are in full size.
+    double scale = 1;
+    // The colour of every run, when they share one; otherwise the layout
+    // carries each run's colour.
+    std::optional<refhost::Rgba> colour;
 };
 
 struct FrameLayout {

@@ -327,6 +327,82 @@ TEST_F(Painter, LineBreaksInTextAreLinesCentredLikePieces) {
     EXPECT_NEAR(upper.left + upper.right, 200, 3);
     EXPECT_NEAR(lower.left + lower.right, 200, 3);
     EXPECT_LT(upper.left + 40, lower.left);
+
+TEST_F(Painter, RunsThatLookAlikeAreOneRunAndEachColourIsDrawn) {
+    refhost::Font inRed, inBlue;
+    inRed.height = inBlue.height = 30;
+    inRed.colour = {255, 0, 0, 255};
+    inBlue.colour = {0, 0, 255, 255};
+    Stream stream;
+    DisplayRecord* begin = stream.begin(0, 0, 0, 0);
+    for (const char* piece : {"M", "M", "M"}) {
+        stream.font(inRed);
+        stream.text(piece);
+    }
+    stream.font(inBlue);
+    stream.text("MM");
+    stream.end();
+    const pie_render::FrameLayout layout = text.layOut(stream.all());
+    ASSERT_EQ(layout.lines.size(), 1u);
+    ASSERT_EQ(layout.lines[0].runs.size(), 2u);
+    EXPECT_EQ(layout.lines[0].runs[0].text, "MMM");
+    EXPECT_FALSE(layout.lines[0].colour);  // two colours: the layout carries them
+    begin->as.frame = TextBeginFields{10, 150, 190, 50, 0, 4, 0, 1};
+    const Image image = paint(stream, text);
+    int reds = 0, blues = 0;
+    for (uint32_t pixel : image.pixels) {
+        reds += red(pixel) > 200 && blue(pixel) < 60;
+        blues += blue(pixel) > 200 && red(pixel) < 60;
+    }
+    // Three letters red, two blue.
+    EXPECT_GT(reds, 0);
+    EXPECT_GT(blues, 0);
+    EXPECT_NEAR(double(reds) / blues, 1.5, 0.3);
+}
+
+// Pango counts in 32-bit integers of 1/1024 unit: 1,100 W at 2,000 units
+// pass 2^31 of them. Such lines are measured in full, and drawn where
+// measured.
+TEST_F(Painter, LinesBeyondPangosIntegerRangeAreMeasuredAndDrawnInFull) {
+    pie_render::PangoMeasurer measurer(text);
+    auto measure = [&](const std::string& line, int32_t height) {
+        Stream stream;
+        stream.begin(0, 0, 0, 0);
+        refhost::Font font;
+        font.height = height;
+        stream.font(font);
+        stream.text(line);
+        stream.end();
+        int32_t width = 0, lineHeight = 0;
+        EXPECT_TRUE(measurer.measure(stream.all(), &width, &lineHeight));
+        return width;
+    };
+    const double one = measure("W", 2000);
+    for (const std::size_t count : {100, 1100, 20000}) {
+        const double many = measure(std::string(count, 'W'), 2000);
+        EXPECT_NEAR(many / (double(count) * one), 1.0, 0.02) << count;
+    }
+
+    // A W between 150,000 spaces each side, in a box of its measured width
+    // centred on x = 100: the W stands in the middle, as it does alone.
+    auto inkOfCentred = [&](const std::string& line) {
+        const int32_t width = measure(line, 24);
+        Stream stream;
+        stream.begin(100 - width / 2, 130, 100 - width / 2 + width, 70);
+        refhost::Font font;
+        font.height = 24;
+        stream.font(font);
+        stream.text(line);
+        stream.end();
+        return inkOf(paint(stream, text));
+    };
+    const std::string spaces(150000, ' ');
+    const Ink wide = inkOfCentred(spaces + "W" + spaces);
+    const Ink alone = inkOfCentred("W");
+    EXPECT_GT(alone.right, alone.left);
+    EXPECT_NEAR(wide.left, alone.left, 3);
+    EXPECT_NEAR(wide.right, alone.right, 3);
+    EXPECT_NEAR(wide.bottom, alone.bottom, 2);
 }
 
 }  // namespace
