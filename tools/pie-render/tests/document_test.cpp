@@ -312,11 +312,14 @@ TEST(JsonPosition, ByteCountsBecomeLinesAndCharacterColumns) {
     }
 }
 
-TEST(JsonPosition, NumbersBeyondTheDoubleRangeAreSyntaxErrorsAtTheirPlace) {
+// What the parser reports without a place, or not at all.
+TEST(JsonPosition, NumbersBeyondTheDoubleRangeAndNulBytesAreSyntaxErrorsAtTheirPlace) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* start;
     } cases[] = {
+        {std::string("{\"a\": 1}\0{\"b\"}}}", 18), "1:9: a NUL byte"},
+        {std::string("{\"a\": \"x\0y\"}", 13), "1:9: a NUL byte"},
         {"{\"a\": [1, 2e400]}", "1:11: a number beyond the range of a double"},
         {"{\"s\": \"-1 2 3\", \"t\": \"\\\"4\",\n  \"v\": [0.5,\n -1e999]}", "3:2: "},
         {"[1, 2, 3, 1", "1:12: syntax error"},
