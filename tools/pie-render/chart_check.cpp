@@ -134,8 +134,11 @@ public:
         std::vector<Box> boxes;
         for (const PlacedFrame& frame : frames_) boxes.push_back(boxOf(frame.box));
         const BoxGrid grid(boxes, boxOf(plot_));
-        for (std::size_t i = 0; i < frames_.size(); ++i)
-            for (std::size_t j : grid.overlapsAfter(i)) checkOverlap(frames_[i], frames_[j]);
+        // Piled-up labels overlap pair by pair; past a bound the pairing
+        // stops, and the count of those not listed is a lower bound.
+        for (std::size_t i = 0; i < frames_.size() && !countingStopped("label-overlap"); ++i)
+            for (std::size_t j : grid.overlapsAfter(i))
+                if (!countingStopped("label-overlap")) checkOverlap(frames_[i], frames_[j]);
         endKind("label-overlap");
         for (const PlacedFrame& frame : frames_)
             for (const PieFacts& pie : pies_) checkOverPie(frame, pie);
@@ -185,13 +188,22 @@ private:
         return false;
     }
 
+    bool countingStopped(const char* kind) {
+        return listed_[kind] + unlisted_[kind] >= kMaxCountedPerKind;
+    }
+
     // The line that says how many findings of the kind were not listed.
     void endKind(const char* kind) {
         const std::size_t count = unlisted_[kind];
         if (count == 0) return;
         std::string words = kind;
         std::replace(words.begin(), words.end(), '-', ' ');
-        add(kind, words + ": " + std::to_string(count) + " more not listed", {{"notListed", count}});
+        if (!countingStopped(kind)) {
+            add(kind, words + ": " + std::to_string(count) + " more not listed", {{"notListed", count}});
+            return;
+        }
+        add(kind, words + ": " + std::to_string(count) + " or more not listed (counting stopped)",
+            {{"notListed", count}, {"countingStopped", true}});
     }
 
     void add(const char* kind, const std::string& text, json details) {

@@ -35,6 +35,10 @@ constexpr double kThinSliceArc = 10;
 // At most this many findings of one kind are listed; a last line of the kind
 // says how many more there are (its JSON has "notListed").
 constexpr std::size_t kMaxListedPerKind = 1000;
+// Overlapping labels are paired until this many of them are found; past it
+// the last line says "N or more not listed (counting stopped)" (its JSON
+// also has "countingStopped": true).
+constexpr std::size_t kMaxCountedPerKind = 100000;
 
 struct Finding {
     // no-room, thin-slice, other-slice, size-compressed, outside-bounds,

@@ -412,6 +412,53 @@ TEST(CheckRules, EveryOverlappingPairOnceWhereverTheFramesStand) {
     EXPECT_EQ(reported, expected);
 }
 
+// Labels piled on one spot: 600 frames make 179,700 overlapping pairs, and
+// the pairing stops once 100,000 are found; the count then says "or more".
+TEST(CheckRules, PairingStopsPastABoundOfOverlapsAndSaysSo) {
+    pie_render::PieFacts pie;  // no room: only the frames are looked at
+    std::vector<std::unique_ptr<DisplayRecord>> owned;
+    std::vector<const DisplayRecord*> records;
+    auto addFrames = [&](int32_t count) {
+        for (int32_t k = 0; k < count; ++k) {
+            pie_render::SliceFacts slice;
+            slice.slot = k;
+            slice.hasOutsideLabel = true;
+            pie.slices.push_back(slice);
+            for (int32_t kind : {REC_TEXT_BEGIN, REC_TEXT_END}) {
+                owned.push_back(std::make_unique<DisplayRecord>());
+                DisplayRecord* record = owned.back().get();
+                std::memset(record, 0, sizeof *record);
+                record->kind = kind;
+                const int32_t tag[2] = {0, k};
+                std::memcpy(record->host4 + 4, tag, sizeof tag);
+                record->as.frame = TextBeginFields{100 + k % 7, 200, 300, 100 + k % 5, 0, 0, 0, 0};
+                records.push_back(record);
+            }
+        }
+    };
+    auto overlapLines = [&] {
+        std::vector<pie_render::Finding> lines;
+        for (auto& finding : pie_render::checkChart({pie}, records, PlotRect{0, 0, 0, 0, 1000, 1000}))
+            if (finding.kind == "label-overlap") lines.push_back(std::move(finding));
+        return lines;
+    };
+    addFrames(600);
+    const auto piled = overlapLines();
+    ASSERT_EQ(piled.size(), pie_render::kMaxListedPerKind + 1);
+    EXPECT_EQ(piled.back().text, "label overlap: 99000 or more not listed (counting stopped)");
+    EXPECT_EQ(piled.back().json["notListed"], 99000);
+    EXPECT_EQ(piled.back().json["countingStopped"], true);
+
+    // Under the bound the count is exact, as before: 100 frames, 4,950 pairs.
+    pie.slices.clear();
+    owned.clear();
+    records.clear();
+    addFrames(100);
+    const auto few = overlapLines();
+    EXPECT_EQ(few.back().text, "label overlap: 3950 more not listed");
+    EXPECT_FALSE(few.back().json.contains("countingStopped"));
+}
+
 TEST(CheckRules, RimArcsFollowTheEllipse) {
     const double pi = 3.141592653589793;
     EXPECT_NEAR(pie_render::ellipseArcLength(100, 100, 0.25, 0.25 + pi / 2), 50 * pi, 1e-9);
