@@ -67,8 +67,7 @@ std::vector<PlainLine> splitIntoLines(const std::vector<const DisplayRecord*>& f
             // every format breaks it alike and centres each line.
             const std::string text = validUtf8(record.as.text.text, record.as.text.length);
             std::size_t start = 0;
-            for (std::size_t end; (end = text.find('
-', start)) != std::string::npos; start = end + 1) {
+            for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
                 if (end > start) addRun(current, font, text.substr(start, end - start));
                 current.endFont = font;
                 lines.push_back(std::move(current));

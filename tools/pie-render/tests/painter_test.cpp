@@ -327,6 +327,7 @@ TEST_F(Painter, LineBreaksInTextAreLinesCentredLikePieces) {
     EXPECT_NEAR(upper.left + upper.right, 200, 3);
     EXPECT_NEAR(lower.left + lower.right, 200, 3);
     EXPECT_LT(upper.left + 40, lower.left);
+}
 
 TEST_F(Painter, RunsThatLookAlikeAreOneRunAndEachColourIsDrawn) {
     refhost::Font inRed, inBlue;
