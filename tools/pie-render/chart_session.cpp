@@ -5,8 +5,11 @@ namespace pie_render {
 namespace {
 
 // A pull that fails leaves the plug-in ready to try the same pie again; a
-// few failures in a row mean it cannot.
+// few failures in a row mean it cannot. A pie that fails at the same slice
+// every time fails between the records it draws again, never many in a row:
+// a bound on the failures of the whole run ends that too.
 constexpr int kMaxFailedPulls = 16;
+constexpr int kMaxFailedPullsInAll = 1000;
 constexpr std::size_t kMaxRecords = 10000000;
 
 }  // namespace
@@ -39,13 +42,16 @@ ChartSession::~ChartSession() { releaseRecords(); }
 
 void ChartSession::pullRecords(PiePlot* plot) {
     const PlotMethods* methods = host_->methodsOf(plot);
-    int failedPulls = 0;
+    int failedPulls = 0, failedPullsInAll = 0;
     while (records_.size() < kMaxRecords) {
         DisplayRecord* record = methods->nextPlotRecord(plot);
         if (record == nullptr) {
             if (++failedPulls >= kMaxFailedPulls)
                 throw SessionError("the plug-in failed to draw the chart (" +
                                    std::to_string(failedPulls) + " failed pulls in a row)");
+            if (++failedPullsInAll >= kMaxFailedPullsInAll)
+                throw SessionError("the plug-in failed to draw the chart (" +
+                                   std::to_string(failedPullsInAll) + " failed pulls in all)");
             continue;
         }
         failedPulls = 0;
