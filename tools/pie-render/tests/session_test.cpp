@@ -21,7 +21,7 @@ struct FailingStyle {
     static inline ChartHost* real = nullptr;
     static inline ChartHost table{};
     static inline CreatePiePlotFn create = nullptr;
-    static inline int32_t slice = 2;
+    static inline int32_t failingSlice = 2;
     static inline int failures = -1;
     static inline int failed = 0;
 
@@ -31,7 +31,7 @@ struct FailingStyle {
     }
     static int32_t DORNA_CALL getSliceStyle(ChartHost*, ChartDesc* chart, int32_t pie,
                                             int32_t slice, SliceStyle* out) {
-        if (slice == FailingStyle::slice && failures != 0) {
+        if (slice == failingSlice && failures != 0) {
             if (failures > 0) --failures;
             ++failed;
             return 0;
