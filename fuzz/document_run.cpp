@@ -10,8 +10,11 @@
 #include "chart_document.h"
 #include "chart_facts.h"
 #include "chart_session.h"
+#include "document_fonts.h"
 #include "json_reader.h"
 #include "pango_measurer.h"
+#include "picture_layout.h"
+#include "picture_size.h"
 #include "record_painter.h"
 #include "svg_writer.h"
 
@@ -30,39 +33,49 @@ std::size_t sliceCount(const refhost::ChartModel& model) {
 bool fitPicture(pie_render::Picture& picture) {
     picture.width = std::min(picture.width, kMaxDrawnSide);
     picture.height = std::min(picture.height, kMaxDrawnSide);
+    picture.scale = std::min(picture.scale, 1.0);
     return 2 * picture.margin < std::min(picture.width, picture.height);
 }
 
-void paint(const pie_render::ChartDocument& document, const pie_render::ChartSession& session,
-           const pie_render::TextEngine& text, std::vector<std::string>& problems) {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, document.picture.width,
-                                               document.picture.height),
+void paint(const pie_render::ChartDocument& document,
+           const std::vector<const DisplayRecord*>& records, const pie_render::TextEngine& text,
+           std::vector<std::string>& problems) {
+    const pie_render::Picture& picture = document.picture;
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pie_render::deviceWidth(picture),
+                                               pie_render::deviceHeight(picture)),
                     cairo_surface_destroy);
     Context cr(cairo_create(surface.get()), cairo_destroy);
-    pie_render::useLogicalSpace(cr.get(), document.picture.height,
-                                1.0 / pie_render::kUnitsPerPixel);
+    pie_render::useLogicalSpace(cr.get(), pie_render::deviceHeight(picture),
+                                picture.scale / pie_render::kUnitsPerPixel);
     pie_render::RecordPainter painter(cr.get(), text);
-    for (const DisplayRecord* record : session.records()) painter.paint(*record);
+    for (const DisplayRecord* record : records) painter.paint(*record);
     painter.finish();
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         problems.push_back(std::string("painting left the context in error: ") +
                            cairo_status_to_string(cairo_status(cr.get())));
 }
 
+// As pie-render does it: the picture's own text laid out around the plot,
+// the plug-in's chart in it, the check, the picture and the SVG.
 void drawAndCheck(const pie_render::ChartDocument& document, CreatePiePlotFn create,
                   const pie_render::TextEngine& text, std::vector<std::string>& problems) {
+    pie_render::missingFontWarnings(document, text);
+    pie_render::PictureLayout layout = pie_render::layOutPicture(document, text);
     pie_render::ChartSession session(document.model, create,
-                                     std::make_unique<pie_render::PangoMeasurer>(text),
-                                     pie_render::plotBounds(document.picture));
-    paint(document, session, text, problems);
+                                     std::make_unique<pie_render::PangoMeasurer>(text), layout.plot);
+    pie_render::placeOnPies(document, session, text, layout);
     const auto pies = pie_render::gatherFacts(document.model, session);
-    const auto findings = pie_render::checkChart(pies, session.records(), session.bounds());
+    const auto findings =
+        pie_render::checkChart(document.model, pies, session.records(), session.bounds());
     pie_render::reportText(findings);
     pie_render::reportJson({"fuzz.json", document.picture.width, document.picture.height,
                             session.bounds()},
                            findings)
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const std::string svg = pie_render::writeSvg(document, pies, session.records(), text);
+    const auto records = pie_render::pictureRecords(session, layout);
+    paint(document, records, text, problems);
+    const std::string svg =
+        pie_render::writeSvg(document, pies, records, text, pie_render::SvgUnit::px);
     if (svg.find("<svg") == std::string::npos)
         problems.push_back("the SVG writer wrote no <svg> element");
     for (const std::string& complaint : session.close())

@@ -438,7 +438,7 @@ TEST(CheckRules, PairingStopsPastABoundOfOverlapsAndSaysSo) {
     };
     auto overlapLines = [&] {
         std::vector<pie_render::Finding> lines;
-        for (auto& finding : pie_render::checkChart({pie}, records, PlotRect{0, 0, 0, 0, 1000, 1000}))
+        for (auto& finding : pie_render::checkChart(refhost::ChartModel{}, {pie}, records, PlotRect{0, 0, 0, 0, 1000, 1000}))
             if (finding.kind == "label-overlap") lines.push_back(std::move(finding));
         return lines;
     };
