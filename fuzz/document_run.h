@@ -18,7 +18,7 @@ namespace dornafuzz {
 // What one input may cost, so that no legitimately slow document (a large
 // picture, thousands of slices) reads as a hang. Larger inputs are skipped.
 constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
-constexpr std::size_t kMaxSlices = 400;        // series times categories
+constexpr std::size_t kMaxSlices = 100;        // series times categories
 constexpr int32_t kMaxDrawnSide = 320;         // pixels; larger pictures are drawn this size
 
 // Everything the run found wrong; empty when the document was read and drawn

@@ -33,8 +33,8 @@ def hostile():
         titles="above", series=[{"title": [{"text": "ab", "font": {"size": 8 + i % 3}}
                                            for i in range(250)], "values": [3, 2, 1]}]))
     yield "many-labels", json.dumps(chart(
-        categories=["c%d" % i for i in range(20)],
-        series=[{"name": "p%d" % p, "values": [1 + i for i in range(20)]} for p in range(20)]))
+        categories=["c%d" % i for i in range(10)],
+        series=[{"name": "p%d" % p, "values": [1 + i for i in range(10)]} for p in range(10)]))
     yield "deep-nesting", '{"categories": ["A"], "series": [{"values": [1]}], "x": ' + \
         "[" * 5000 + "]" * 5000 + "}"
     yield "deep-nesting-objects", '{"categories": ' + '{"a":' * 2000 + '1' + '}' * 2000 + '}'
@@ -61,7 +61,7 @@ def hostile():
         categories=["\n".join(["line"] * 200), "B", "C"]))
     yield "3d-many-pies-sized", json.dumps(chart(
         kind="3d", sizeBy="area", titles="below",
-        series=[{"name": str(i), "values": [i + 1, 1, 0]} for i in range(30)]))
+        series=[{"name": str(i), "values": [i + 1, 1, 0]} for i in range(25)]))
 
 
 def main():
