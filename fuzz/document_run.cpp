@@ -1,4 +1,4 @@
-#include "fuzz/document_run.h"
+#include "document_run.h"
 
 #include <algorithm>
 #include <exception>

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fuzz/document_run.h"
+#include "document_run.h"
 #include "test_support.h"
 
 namespace {
