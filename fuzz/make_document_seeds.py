@@ -1,19 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the document fuzzer's seed corpus (fuzz/document-corpus/): the
-gallery's documents as they are, and hostile documents a user or a program
-could hand pie-render (huge strings, many runs, deep nesting, NUL bytes,
-numbers beyond the double range, duplicate keys, control characters...).
-Run it again after changing the gallery or this list; files named finding-*
-are inputs the fuzzer reported, kept as they were found. The tests replay the
-whole folder on every build where pie-render is built."""
+"""Writes the document fuzzer's hostile seeds (fuzz/document-corpus/):
+documents a user or a program could hand pie-render (huge strings, many
+runs, deep nesting, NUL bytes, numbers beyond the double range, duplicate
+keys, control characters...). The gallery (examples/) is the fuzzer's other
+seed folder. Run this again after changing the list; files named finding-*
+are inputs the fuzzer reported, kept as they were found. The tests replay
+both folders on every build where pie-render is built."""
 import glob
 import json
 import os
-import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "document-corpus")
-EXAMPLES = os.path.join(HERE, "..", "examples")
 
 
 def chart(**fields):
@@ -69,8 +67,6 @@ def main():
     for path in glob.glob(os.path.join(OUT, "*")):
         if not os.path.basename(path).startswith("finding-"):
             os.remove(path)
-    for path in sorted(glob.glob(os.path.join(EXAMPLES, "*.json"))):
-        shutil.copy(path, os.path.join(OUT, "gallery-" + os.path.basename(path)))
     for name, text in hostile():
         data = text if isinstance(text, bytes) else text.encode("utf-8")
         with open(os.path.join(OUT, name + ".json"), "wb") as out:

@@ -1,4 +1,4 @@
-// The document fuzzer's seed corpus (fuzz/document-corpus/) through the
+// The document fuzzer's seeds (fuzz/document-corpus/ and the gallery) through the
 // plug-in as pie-render loads it, on every build: the same run and the same
 // judgement as the fuzzer's.
 #include <algorithm>
@@ -17,21 +17,18 @@ TEST(DocumentCorpus, EverySeedRunsClean) {
     refhost::PluginLibrary plugin;
     ASSERT_TRUE(plugin.loaded()) << plugin.error();
     const pie_render::TextEngine text;
-    std::vector<std::string> names;
+    // The hostile seeds and the gallery, the fuzzer's two seed folders.
+    std::vector<std::string> paths = pie_render_test::galleryDocuments();
     for (const auto& entry : fs::directory_iterator(PIE_RENDER_DOCUMENT_CORPUS))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    // The gallery is part of the corpus, beside the hostile documents.
-    EXPECT_GE(std::count_if(names.begin(), names.end(),
-                            [](const std::string& name) { return name.rfind("gallery-", 0) == 0; }),
-              static_cast<long>(pie_render_test::galleryDocuments().size()));
-    for (const std::string& name : names) {
-        const std::string bytes =
-            pie_render_test::readFile(std::string(PIE_RENDER_DOCUMENT_CORPUS) + "/" + name);
+        paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    EXPECT_GT(paths.size(), pie_render_test::galleryDocuments().size() + 20);
+    for (const std::string& path : paths) {
+        const std::string bytes = pie_render_test::readFile(path);
         for (const std::string& problem :
              dornafuzz::runDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                                     plugin.createPiePlot(), text))
-            ADD_FAILURE() << name << ": " << problem;
+            ADD_FAILURE() << path << ": " << problem;
     }
 }
 

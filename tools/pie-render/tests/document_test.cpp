@@ -320,7 +320,7 @@ TEST(JsonPosition, NumbersBeyondTheDoubleRangeAndNulBytesAreSyntaxErrorsAtTheirP
     } cases[] = {
         {std::string("{\"a\": 1}\0{\"b\"}}}", 16), "1:9: a NUL byte"},
         {std::string("{\"a\": \"x\0y\"}", 12), "1:9: a NUL byte"},
-        {"{\"a\": [1, 2e400]}", "1:11: a number beyond the range of a double"},
+        {"{\"a\": [1, 2e400]}", "1:11: the number 2e400 is beyond the range"},
         {"{\"s\": \"-1 2 3\", \"t\": \"\\\"4\",\n  \"v\": [0.5,\n -1e999]}", "3:2: "},
         {"[1, 2, 3, 1", "1:12: syntax error"},
     };
