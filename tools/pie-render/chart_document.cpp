@@ -391,12 +391,13 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root) {
                      "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
                      "categories", "palette", "outline", "otherFill", "labels", "titleFont",
                      "series", "scale", "scaleFonts", "chartTitle", "subtitle", "footnote",
-                     "legend", "centreText", "sort", "direction", "otherBelow"});
+                     "legend", "centreText", "sort", "direction", "otherBelow", "labelLayout", "leaderLine"});
     checkCategoryOrder(at);
     ChartDocument document;
     refhost::ChartModel& model = document.model;
     if (const auto description = at.member("description")) document.description = description->string();
     readPicture(at, document.picture);
+    document.labelLayout = readLabelLayout(at);
     readChartFields(at, model);
 
     const CategoryTable categories = readCategories(at);

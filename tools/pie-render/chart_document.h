@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "label_spread.h"
 #include "picture_extras.h"
 #include "refhost/ref_host.h"
 
@@ -40,6 +41,7 @@ struct ChartDocument {
     std::string description;  // free text, not drawn; the SVG's description begins with it
     refhost::ChartModel model;
     PictureExtras extras;  // drawn by pie-render around the plug-in's chart
+    LabelLayoutSpec labelLayout;  // how outside labels are spread
 };
 
 // Throws DocumentError naming the JSON path of the first fault.

@@ -17,12 +17,15 @@ DisplayRecord& HostRecords::add(int32_t kind) {
 void HostRecords::fill(const refhost::Fill& fill) { add(REC_FILL).as.fill = refhost::encodeFill(fill); }
 
 void HostRecords::rectangle(int32_t left, int32_t bottom, int32_t right, int32_t top) {
-    const PlotPoint corners[] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
-    std::vector<unsigned char>& bytes =
-        pointLists_.emplace_back(sizeof(PointList) + sizeof corners);
+    polygon({{left, bottom}, {right, bottom}, {right, top}, {left, top}});
+}
+
+void HostRecords::polygon(const std::vector<PlotPoint>& points) {
+    const std::size_t size = points.size() * sizeof(PlotPoint);
+    std::vector<unsigned char>& bytes = pointLists_.emplace_back(sizeof(PointList) + size);
     auto* list = reinterpret_cast<PointList*>(bytes.data());
-    list->count = 4;
-    std::memcpy(list->points, corners, sizeof corners);
+    list->count = static_cast<int32_t>(points.size());
+    std::memcpy(list->points, points.data(), size);
     add(REC_POLYGON).as.polygon = list;
 }
 

@@ -26,6 +26,8 @@ public:
     void fill(const refhost::Fill& fill);
     // An axis-aligned rectangle in the fill in force, logical units, y up.
     void rectangle(int32_t left, int32_t bottom, int32_t right, int32_t top);
+    // A polygon through the points, in the fill in force.
+    void polygon(const std::vector<PlotPoint>& points);
     // A text frame in the box; each run starts with its font, and a '\n' in
     // a run's text starts a new line.
     void frame(const TextBeginFields& box, const refhost::RichText& runs);

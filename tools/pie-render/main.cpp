@@ -42,9 +42,13 @@ constexpr int kFound = 1;
 constexpr int kCheckFailed = 3;
 
 int report(const pie_render::Options& options, const pie_render::ChartDocument& document,
-           const pie_render::ChartSession& session) {
+           const pie_render::ServedDocument& served) {
+    const pie_render::ChartSession& session = *served.session;
     const auto pies = pie_render::gatherFacts(document.model, session);
-    const auto findings = pie_render::checkChart(document.model, pies, session.records(), session.bounds());
+    // The labels where they are drawn, moved apart or not.
+    const auto findings = pie_render::checkChart(document.model, pies,
+                                                 pie_render::chartRecords(session, served.layout),
+                                                 session.bounds());
     if (options.json) {
         const pie_render::CheckSubject subject{options.chart, document.picture.width,
                                                document.picture.height, session.bounds()};
@@ -103,7 +107,7 @@ int run(const pie_render::Options& options) {
         pie_render::serveDocument(*document, plugin.createPiePlot(), text);
     const pie_render::ChartSession& session = *served.session;
     int status = kDrawn;
-    if (options.check) status = report(options, *document, session);
+    if (options.check) status = report(options, *document, served);
     if (options.dump)
         for (const DisplayRecord* record : session.records())
             std::cout << refhost::printRecord(record) << "\n";

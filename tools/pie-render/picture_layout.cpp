@@ -20,12 +20,19 @@ PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& eng
 
 void placeOnPies(const ChartDocument& document, const ChartSession& session,
                  const TextEngine& engine, PictureLayout& layout) {
-    placeCentreTexts(document, gatherFacts(document.model, session), engine, layout.records);
+    const auto pies = gatherFacts(document.model, session);
+    placeCentreTexts(document, pies, engine, layout.records);
+    spreadLabels(document.labelLayout, pies, session.records(), session.bounds(), engine, layout.labels,
+                 layout.records);
+}
+
+std::vector<const DisplayRecord*> chartRecords(const ChartSession& session, const PictureLayout& layout) {
+    return layout.labels.applied(session.records());
 }
 
 std::vector<const DisplayRecord*> pictureRecords(const ChartSession& session,
                                                  const PictureLayout& layout) {
-    std::vector<const DisplayRecord*> records = session.records();
+    std::vector<const DisplayRecord*> records = chartRecords(session, layout);
     records.insert(records.end(), layout.records.records().begin(), layout.records.records().end());
     return records;
 }

@@ -7,6 +7,7 @@
 #include "chart_document.h"
 #include "chart_session.h"
 #include "host_records.h"
+#include "label_spread.h"
 #include "text_layout.h"
 
 namespace pie_render {
@@ -14,6 +15,7 @@ namespace pie_render {
 struct PictureLayout {
     PlotRect plot{};
     HostRecords records;  // drawn after the plug-in's records
+    FrameEdits labels;    // the plug-in's label frames as moved or shortened
 };
 
 PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& engine);
@@ -21,7 +23,9 @@ PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& eng
 void placeOnPies(const ChartDocument& document, const ChartSession& session,
                  const TextEngine& engine, PictureLayout& layout);
 
-// What the picture draws: the plug-in's records, then pie-render's own.
+// The plug-in's records as drawn: its label frames where pie-render moved them.
+std::vector<const DisplayRecord*> chartRecords(const ChartSession& session, const PictureLayout& layout);
+// What the picture draws: the plug-in's records as drawn, then pie-render's own.
 std::vector<const DisplayRecord*> pictureRecords(const ChartSession& session,
                                                  const PictureLayout& layout);
 

@@ -20,6 +20,7 @@ constexpr int32_t kOtherSliceTag = -2;  // slice tag of the other slice's labels
 constexpr int32_t kPictureTextTag = -10;  // the chart's title, subtitle and footnote
 constexpr int32_t kLegendTag = -11;       // the legend's swatches and texts
 constexpr int32_t kCentreTextTag = -12;   // a doughnut's centre text, with its pie
+constexpr int32_t kLeaderLineTag = -13;   // a moved label's leader line, with its pie
 
 struct RecordTag {
     int32_t pie = kNoTag;

@@ -147,8 +147,12 @@ private:
 
     // Opens the groups a record tagged so belongs to, closing the others.
     void enter(const RecordTag& tag) {
-        const bool legend = tag.pie == kNoTag && tag.slice == kLegendTag;
-        if (!legend) leaveLegend();
+        // pie-render's own shapes that repeat what the slices say: the
+        // legend's swatches, a pie's leader lines.
+        const char* decorative = tag.slice == kLegendTag && tag.pie == kNoTag ? "legend"
+                                 : tag.slice == kLeaderLineTag              ? "leader-lines"
+                                                                            : nullptr;
+        if (decorative == nullptr || decorative_ != decorative) leaveLegend();
         const PieFacts* pie = pieOf(tag.pie);
         const int32_t pieIndex = pie ? tag.pie : kNoTag;
         if (pieIndex != openPie_) {
@@ -160,10 +164,9 @@ private:
             leaveSlice();
             if (slot >= 0) openSlice(*pie, slot);
         }
-        if (legend && !inLegend_) {
-            // The swatches repeat the slices' fills; the legend's text says it all.
-            body_ += "<g class=\"legend\" aria-hidden=\"true\">\n";
-            inLegend_ = true;
+        if (decorative && decorative_.empty()) {
+            body_ += "<g class=\"" + std::string(decorative) + "\" aria-hidden=\"true\">\n";
+            decorative_ = decorative;
         }
     }
 
@@ -181,9 +184,9 @@ private:
     }
 
     void leaveLegend() {
-        if (!inLegend_) return;
+        if (decorative_.empty()) return;
         body_ += "</g>\n";
-        inLegend_ = false;
+        decorative_.clear();
     }
 
     static const char* frameClass(const RecordTag& tag) {
@@ -330,7 +333,7 @@ private:
     std::string body_, defs_;
     int gradients_ = 0;
     int32_t openPie_ = kNoTag;
-    bool inLegend_ = false;
+    std::string decorative_;  // the class of the decorative group open, if any
     int32_t openSlot_ = -1;
     std::set<std::string> ids_;
 };

@@ -53,6 +53,7 @@ struct Element {
 
 bool isSliceGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "slice"; }
 bool isLegendGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "legend"; }
+bool isLeaderGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "leader-lines"; }
 
 const Element* enclosing(const Element* e, bool (*test)(const Element*)) {
     for (const Element* up = e->parent; up != nullptr; up = up->parent)
@@ -224,10 +225,10 @@ TEST_P(GallerySvg, EveryShapeIsDrawnInsideItsSlicesGroupAndTextIsText) {
     ASSERT_TRUE(drawn.svg);
     const auto paths = drawn.svg->all("path");
     // The plug-in's shapes each in their slice's group; pie-render's legend
-    // swatches in the legend's.
+    // swatches and leader lines in their own.
     int legendSwatches = 0;
     for (const Element* path : paths) {
-        if (enclosing(path, isLegendGroup)) ++legendSwatches;
+        if (enclosing(path, isLegendGroup) || enclosing(path, isLeaderGroup)) ++legendSwatches;
         else EXPECT_NE(enclosing(path, isSliceGroup), nullptr);
     }
     EXPECT_EQ(int(paths.size()) - legendSwatches, shapeRecords(drawn.dump));

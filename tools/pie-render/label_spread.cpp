@@ -1,0 +1,329 @@
+#include "label_spread.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "document_parts.h"
+#include "record_tags.h"
+
+namespace pie_render {
+
+namespace {
+
+constexpr double kGap = 10;        // between stacked labels: a pixel
+constexpr double kClearance = 40;  // between a moved label and its pie's shapes
+const char* const kEllipsis = "\xE2\x80\xA6";
+
+struct Label {
+    const KnownFrame* frame = nullptr;
+    const SliceFacts* slice = nullptr;
+    double left = 0, right = 0, top = 0, bottom = 0;  // y up
+    double desiredTop = 0;
+    bool switchedSide = false;  // moved to the other side for want of room
+    double height() const { return top - bottom; }
+};
+
+struct Column {
+    double lo = 0, hi = 0;  // the room a side's labels may take, bottom and top
+};
+
+// The pie's half width at height y: its top face, and a 3D pie's side below
+// it, every radius grown by the largest explosion.
+double halfWidthAt(const PieFacts& pie, double grow, double y) {
+    const double rx = pie.rx * grow, ry = pie.ry * grow;
+    double dy = 0;
+    if (y > pie.cy) dy = y - pie.cy;
+    else if (y < pie.cy - pie.depth) dy = pie.cy - pie.depth - y;
+    if (ry <= 0 || dy >= ry) return -1;
+    return rx * std::sqrt(1 - (dy / ry) * (dy / ry));
+}
+
+double halfWidthOver(const PieFacts& pie, double grow, double bottom, double top) {
+    double widest = -1;
+    const double steps = 16;
+    for (int i = 0; i <= int(steps); ++i)
+        widest = std::max(widest, halfWidthAt(pie, grow, bottom + (top - bottom) * i / steps));
+    if (bottom <= pie.cy && top >= pie.cy - pie.depth) widest = std::max(widest, double(pie.rx) * grow);
+    return widest;
+}
+
+// Stacks the side's labels (top first) so that none shares height with the
+// next, each as near its own place as the stack allows: runs of labels that
+// would overlap move together, centred on their wishes (least squares), and
+// are held inside the column.
+void stack(std::vector<Label>& labels, const Column& column) {
+    struct Run {
+        std::size_t first, last;
+        double sum = 0;  // of desired tops plus offsets within the run
+        double height = 0;
+        double top() const { return sum / double(last - first + 1); }
+    };
+    std::vector<Run> runs;
+    auto clampTop = [&](const Run& run) {
+        return std::max(std::min(run.top(), column.hi), std::min(column.hi, column.lo + run.height));
+    };
+    std::vector<double> tops;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        runs.push_back({i, i, labels[i].desiredTop, labels[i].height()});
+        while (runs.size() > 1) {
+            const Run& prev = runs[runs.size() - 2];
+            const Run& cur = runs.back();
+            if (clampTop(prev) - prev.height >= clampTop(cur) + kGap) break;
+            Run merged{prev.first, cur.last, 0, prev.height + kGap + cur.height};
+            merged.sum = prev.sum + cur.sum + double(cur.last - cur.first + 1) * (prev.height + kGap);
+            runs.pop_back();
+            runs.back() = merged;
+        }
+    }
+    for (const Run& run : runs) {
+        double top = clampTop(run);
+        for (std::size_t i = run.first; i <= run.last; ++i) {
+            const double height = labels[i].height();
+            labels[i].top = top;
+            labels[i].bottom = top - height;
+            top -= height + kGap;
+        }
+    }
+}
+
+double largestExplosion(const PieFacts& pie) {
+    int32_t largest = 0;
+    for (const SliceFacts& slice : pie.slices) largest = std::max(largest, slice.explosion);
+    return 1 + largest / 100.0;
+}
+
+// The room above and below the pie that its labels may use: the plot, less
+// the pie's own title.
+Column columnOf(const PieFacts& pie, const PlotRect& bounds) {
+    Column column{double(bounds.bottom), double(bounds.bottom) + bounds.height};
+    if (pie.title) {
+        const TextBeginFields& title = pie.title->box;
+        if (title.bottom >= pie.cy) column.hi = std::min(column.hi, double(title.bottom));
+        else column.lo = std::max(column.lo, double(title.top));
+    }
+    return column;
+}
+
+std::vector<const DisplayRecord*> frameRecords(const std::vector<const DisplayRecord*>& records,
+                                               const KnownFrame& frame) {
+    return {records.begin() + std::ptrdiff_t(frame.begin), records.begin() + std::ptrdiff_t(frame.end) + 1};
+}
+
+// Drops the last character (UTF-8) of a line's text.
+bool dropLastCharacter(std::vector<TextRun>& runs) {
+    while (!runs.empty() && runs.back().text.empty()) runs.pop_back();
+    if (runs.empty()) return false;
+    std::string& text = runs.back().text;
+    std::size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.erase(cut);
+    return true;
+}
+
+double lineWidth(const std::vector<TextRun>& runs, const std::string& tail, const TextEngine& text) {
+    HostRecords scratch;
+    refhost::RichText rich;
+    for (const TextRun& run : runs) rich.push_back({run.font, run.text});
+    if (!rich.empty()) rich.back().text += tail;
+    scratch.frame(frameBox(0, 0, 0, 0), rich);
+    return text.layOut(scratch.records()).width;
+}
+
+// The frame rebuilt with each line too wide for `room` cut short and ended
+// with an ellipsis; its box as wide as what is left.
+void shortened(const std::vector<const DisplayRecord*>& frame, const Label& label, bool rightSide,
+               double room, const TextEngine& text, FrameEdits& edits) {
+    const FrameLayout layout = text.layOut(frame);
+    refhost::RichText rich;
+    double widest = 0;
+    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+        std::vector<TextRun> runs = layout.lines[l].runs;
+        std::string tail;
+        if (layout.lines[l].extent.width > room) {
+            tail = kEllipsis;
+            while (lineWidth(runs, tail, text) > room && dropLastCharacter(runs)) {
+            }
+        }
+        widest = std::max(widest, lineWidth(runs, tail, text));
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            rich.push_back({runs[r].font, runs[r].text + (r + 1 == runs.size() ? tail : "")});
+        if (runs.empty() && !tail.empty()) rich.push_back({std::nullopt, tail});
+        if (l + 1 < layout.lines.size()) {
+            if (rich.empty()) rich.push_back({std::nullopt, ""});
+            rich.back().text += "\n";
+        }
+    }
+    const int32_t width = int32_t(std::ceil(widest));
+    const int32_t left = rightSide ? int32_t(label.left) : int32_t(label.right) - width;
+    HostRecords& made = edits.newRecords();
+    made.setTag(tagOf(*frame.front()));
+    made.frame(frameBox(left, int32_t(label.bottom), left + width, int32_t(label.top)), rich);
+    edits.replace(label.frame->begin, label.frame->end, made.records());
+}
+
+void leaderLine(const LabelLayoutSpec& spec, const PieFacts& pie, const Label& label, HostRecords& leaders) {
+    const SliceFacts& slice = *label.slice;
+    const double cx = slice.centre ? slice.centre->x : pie.cx, cy = slice.centre ? slice.centre->y : pie.cy;
+    double x0 = cx + pie.rx * std::cos(slice.mid), y0 = cy + pie.ry * std::sin(slice.mid);
+    if (std::sin(slice.mid) < 0) y0 -= pie.depth;  // the rim's lower edge, in front
+    // To the nearest point of the label's box: its inner edge beside the
+    // pie, its lower or upper edge above or below it.
+    const double x1 = std::clamp(x0, label.left, label.right), y1 = std::clamp(y0, label.bottom, label.top);
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    if (length < 1) return;
+    const double nx = -(y1 - y0) / length * spec.leaderWidth / 2, ny = (x1 - x0) / length * spec.leaderWidth / 2;
+    auto at = [](double x, double y) { return PlotPoint{int32_t(std::lround(x)), int32_t(std::lround(y))}; };
+    leaders.setTag({pie.index, kLeaderLineTag});
+    refhost::Fill fill;
+    fill.kind = FILL_SOLID;
+    fill.colour1 = spec.leaderColour;
+    leaders.fill(fill);
+    leaders.polygon({at(x0 + nx, y0 + ny), at(x1 + nx, y1 + ny), at(x1 - nx, y1 - ny), at(x0 - nx, y0 - ny)});
+}
+
+double stackHeight(const std::vector<Label>& labels) {
+    double height = 0;
+    for (const Label& label : labels) height += label.height() + kGap;
+    return height;
+}
+
+// When one side's labels cannot all stand in its column, those nearest the
+// vertical axis (the ends of the side, next to the other side's ends in
+// slice order) cross over while the other side has room.
+void balanceSides(const PieFacts& pie, const Column& column, std::vector<Label> (&sides)[2]) {
+    const double room = column.hi - column.lo;
+    for (int from = 0; from < 2; ++from) {
+        std::vector<Label>& source = sides[from];
+        std::vector<Label>& target = sides[1 - from];
+        std::stable_sort(source.begin(), source.end(),
+                         [](const Label& a, const Label& b) { return a.desiredTop > b.desiredTop; });
+        while (source.size() > 1 && stackHeight(source) > room) {
+            auto centreDistance = [&](const Label& label) { return std::abs((label.left + label.right) / 2 - pie.cx); };
+            const bool takeTop = centreDistance(source.front()) <= centreDistance(source.back());
+            Label label = takeTop ? source.front() : source.back();
+            if (stackHeight(target) + label.height() + kGap > room) break;
+            const double width = label.right - label.left;
+            const double mirrored = 2.0 * pie.cx - (label.left + label.right) / 2;
+            label.left = mirrored - width / 2;
+            label.right = mirrored + width / 2;
+            label.switchedSide = true;
+            // Beyond the other side's end, continuing its slice order there.
+            double end = takeTop ? column.lo : column.hi;
+            for (const Label& other : target)
+                end = takeTop ? std::max(end, other.desiredTop) : std::min(end, other.desiredTop - other.height());
+            label.desiredTop = takeTop ? end + label.height() + kGap : end - kGap;
+            target.push_back(label);
+            source.erase(takeTop ? source.begin() : source.end() - 1);
+        }
+    }
+}
+
+void spreadSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<Label> labels, bool rightSide,
+                const PlotRect& bounds, const std::vector<const DisplayRecord*>& records,
+                const TextEngine& text, FrameEdits& edits, HostRecords& leaders) {
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const Label& a, const Label& b) { return a.desiredTop > b.desiredTop; });
+    stack(labels, columnOf(pie, bounds));
+    const double grow = largestExplosion(pie);
+    const double plotLeft = bounds.left, plotRight = double(bounds.left) + bounds.width;
+    for (Label& label : labels) {
+        const TextBeginFields& box = label.frame->box;
+        const bool moved = label.switchedSide || std::abs(label.top - box.top) >= 1;
+        const double width = label.right - label.left;
+        if (moved) {
+            // Clear of the pie at its new height.
+            const double half = halfWidthOver(pie, grow, label.bottom, label.top);
+            if (half >= 0 && rightSide) label.left = std::max(label.left, pie.cx + half + kClearance);
+            if (half >= 0 && !rightSide) label.left = std::min(label.left, pie.cx - half - kClearance - width);
+            label.right = label.left + width;
+        }
+        // Inside the plot, moved towards the pie as far as the pie allows.
+        const double half = halfWidthOver(pie, grow, label.bottom, label.top);
+        const double inner = rightSide ? (half >= 0 ? pie.cx + half + kClearance : plotLeft)
+                                       : (half >= 0 ? pie.cx - half - kClearance : plotRight);
+        if (rightSide && label.right > plotRight) label.left = std::max(plotRight - width, std::min(label.left, inner));
+        if (!rightSide && label.left < plotLeft)
+            label.left = std::min(plotLeft + width, std::max(label.right, inner)) - width;
+        label.right = label.left + width;
+        const bool shifted = moved || std::abs(label.left - box.left) >= 1;
+        const double room = rightSide ? plotRight - label.left : label.right - plotLeft;
+        if (room + 0.5 < width) {
+            shortened(frameRecords(records, *label.frame), label, rightSide, room, text, edits);
+        } else if (shifted) {
+            DisplayRecord begin = *records[label.frame->begin];
+            begin.as.frame.left = int32_t(std::lround(label.left));
+            begin.as.frame.right = begin.as.frame.left + (box.right - box.left);
+            begin.as.frame.top = int32_t(std::lround(label.top));
+            begin.as.frame.bottom = begin.as.frame.top - (box.top - box.bottom);
+            std::vector<const DisplayRecord*> frame = frameRecords(records, *label.frame);
+            frame.front() = &edits.keep(begin);
+            edits.replace(label.frame->begin, label.frame->end, frame);
+        }
+        if (moved) leaderLine(spec, pie, label, leaders);
+    }
+}
+
+}  // namespace
+
+LabelLayoutSpec readLabelLayout(const JsonCursor& root) {
+    static const std::pair<const char*, bool> layouts[] = {{"spread", true}, {"placed", false}};
+    LabelLayoutSpec spec;
+    if (const auto layout = root.member("labelLayout")) {
+        const std::string name = layout->string();
+        bool known = false;
+        for (const auto& [choice, spread] : layouts)
+            if (name == choice) spec.spread = spread, known = true;
+        if (!known) layout->fail("unknown label layout \"" + name + "\" (expected spread, placed)");
+    }
+    if (const auto line = root.member("leaderLine")) {
+        line->expectObject({"colour", "width"});
+        if (const auto colour = line->member("colour")) spec.leaderColour = readColour(*colour);
+        if (const auto width = line->member("width"))
+            spec.leaderWidth = int32_t(std::lround(width->numberIn(0.1, 20) * 10));
+    }
+    return spec;
+}
+
+void FrameEdits::replace(std::size_t begin, std::size_t end, std::vector<const DisplayRecord*> frame) {
+    replaced_[begin] = {end, std::move(frame)};
+}
+
+const DisplayRecord& FrameEdits::keep(const DisplayRecord& record) { return copies_.emplace_back(record); }
+
+std::vector<const DisplayRecord*> FrameEdits::applied(const std::vector<const DisplayRecord*>& records) const {
+    std::vector<const DisplayRecord*> out;
+    out.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto found = replaced_.find(i);
+        if (found == replaced_.end()) {
+            out.push_back(records[i]);
+            continue;
+        }
+        out.insert(out.end(), found->second.second.begin(), found->second.second.end());
+        i = found->second.first;
+    }
+    return out;
+}
+
+void spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
+                  const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
+                  const TextEngine& text, FrameEdits& edits, HostRecords& leaders) {
+    if (!spec.spread) return;
+    for (const PieFacts& pie : pies) {
+        if (!pie.drawn) continue;
+        std::vector<Label> sides[2];
+        for (const SliceFacts& slice : pie.slices)
+            for (const KnownFrame& frame : slice.frames) {
+                if (frame.kind != FrameKind::outsideLabel) continue;
+                Label label{&frame, &slice, double(frame.box.left), double(frame.box.right),
+                            double(frame.box.top), double(frame.box.bottom), double(frame.box.top)};
+                sides[(frame.box.left + frame.box.right) / 2 >= pie.cx ? 1 : 0].push_back(label);
+            }
+        balanceSides(pie, columnOf(pie, bounds), sides);
+        spreadSide(spec, pie, sides[0], false, bounds, records, text, edits, leaders);
+        spreadSide(spec, pie, sides[1], true, bounds, records, text, edits, leaders);
+    }
+}
+
+}  // namespace pie_render
