@@ -1,5 +1,6 @@
 #include "png_encoder.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -14,10 +15,16 @@ namespace pie_render {
 namespace {
 
 // Measured on the gallery and a 1200 x 800 six-pie chart: without row
-// filters deflate finds the long runs of flat colour itself; level 4 is
-// smaller than libpng's defaults (adaptive filters, level 6) on every chart
-// and, with bands on four threads, about a tenth of their time.
-constexpr int kCompressionLevel = 4;
+// filters deflate finds the long runs of flat colour itself. On one thread
+// libdeflate at level 2 is smaller than libpng's defaults (adaptive filters,
+// zlib level 6) on every chart in about a sixth of their time; zlib needs
+// level 4 for that size at twice libdeflate's time, but its sync flush lets
+// bands deflated on several threads join into one stream.
+constexpr int kZlibLevel = 4;
+constexpr int kLibdeflateLevel = 2;
+// The whole image is converted before libdeflate compresses it at once;
+// larger images go through zlib a few rows at a time.
+constexpr std::size_t kMaxWholeImageBytes = std::size_t{64} << 20;
 // A band is worth a thread from this many bytes of rows.
 constexpr std::size_t kMinBandBytes = 256 * 1024;
 constexpr int kMaxBands = 8;
@@ -82,7 +89,7 @@ struct Band {
 
 void deflateBand(const Image& image, Band& band) {
     z_stream stream{};
-    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    if (deflateInit2(&stream, kZlibLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     const std::size_t rowBytes = image.rowBytes();
     std::vector<uint8_t> rows(rowBytes * kRowsPerStep);
     band.deflated.resize(deflateBound(&stream, uLong(rowBytes * std::size_t(band.last - band.first))) + 64);
@@ -104,6 +111,23 @@ void deflateBand(const Image& image, Band& band) {
     band.deflated.resize(band.deflated.size() - stream.avail_out);
     deflateEnd(&stream);
     band.ok = ok;
+}
+
+// The whole image in one go, for one thread: every row converted, then
+// compressed by libdeflate as one raw deflate stream.
+void deflateWhole(const Image& image, Band& band) {
+    const std::size_t rowBytes = image.rowBytes();
+    std::vector<uint8_t> rows(rowBytes * std::size_t(image.height));
+    for (int y = 0; y < image.height; ++y) convertRow(image, y, rows.data() + std::size_t(y) * rowBytes);
+    band.adler = adler32_z(1, rows.data(), rows.size());
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kLibdeflateLevel);
+    if (compressor == nullptr) return;
+    band.deflated.resize(libdeflate_deflate_compress_bound(compressor, rows.size()));
+    const std::size_t size = libdeflate_deflate_compress(compressor, rows.data(), rows.size(),
+                                                         band.deflated.data(), band.deflated.size());
+    libdeflate_free_compressor(compressor);
+    band.deflated.resize(size);
+    band.ok = size > 0;
 }
 
 void putBigEndian(std::vector<uint8_t>& bytes, uint32_t value) {
@@ -133,6 +157,10 @@ std::vector<Band> deflateInBands(const Image& image, int threads) {
         bands[i].first = int(int64_t{image.height} * i / count);
         bands[i].last = int(int64_t{image.height} * (i + 1) / count);
         bands[i].isLast = i + 1 == count;
+    }
+    if (count == 1 && total <= kMaxWholeImageBytes) {
+        deflateWhole(image, bands[0]);
+        return bands;
     }
     std::vector<std::thread> helpers;
     for (int i = 1; i < count; ++i) helpers.emplace_back(deflateBand, std::cref(image), std::ref(bands[i]));
