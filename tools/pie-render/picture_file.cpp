@@ -130,9 +130,25 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
                : CAIRO_STATUS_WRITE_ERROR;
 }
 
+// A cleared ARGB image. Up to 16 MB its pixels live in a buffer each thread
+// keeps for the next picture: a batch draws thousands of the same size, and a
+// fresh buffer costs a page fault every 4 KB.
+cairo_surface_t* createImage(int width, int height) {
+    constexpr std::size_t kReusedBytes = std::size_t{16} << 20;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    if (stride <= 0 || bytes > kReusedBytes)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    thread_local std::vector<unsigned char> pixels;
+    if (pixels.size() < bytes) pixels.resize(bytes);
+    std::memset(pixels.data(), 0, bytes);
+    return cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height,
+                                               stride);
+}
+
 cairo_surface_t* createSurface(PictureFormat format, std::FILE* file, int width, int height) {
     switch (format) {
-        case PictureFormat::png: return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        case PictureFormat::png: return createImage(width, height);
         case PictureFormat::svg:
             return cairo_svg_surface_create_for_stream(writeToFile, file, width, height);
         case PictureFormat::pdf:

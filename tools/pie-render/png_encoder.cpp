@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -16,12 +17,12 @@ namespace {
 
 // Measured on the gallery and a 1200 x 800 six-pie chart: without row
 // filters deflate finds the long runs of flat colour itself. On one thread
-// libdeflate at level 2 is smaller than libpng's defaults (adaptive filters,
-// zlib level 6) on every chart in about a sixth of their time; zlib needs
+// libdeflate at level 1 is within 5% of libpng's defaults (adaptive filters,
+// zlib level 6), smaller on most charts, in about a sixth of their time; zlib needs
 // level 4 for that size at twice libdeflate's time, but its sync flush lets
 // bands deflated on several threads join into one stream.
 constexpr int kZlibLevel = 4;
-constexpr int kLibdeflateLevel = 2;
+constexpr int kLibdeflateLevel = 1;
 // The whole image is converted before libdeflate compresses it at once;
 // larger images go through zlib a few rows at a time.
 constexpr std::size_t kMaxWholeImageBytes = std::size_t{64} << 20;
@@ -113,20 +114,29 @@ void deflateBand(const Image& image, Band& band) {
     band.ok = ok;
 }
 
+// What one thread keeps between pictures: a batch encodes thousands of the
+// same size, and fresh buffers of a megabyte each cost page faults.
+struct WholeImageScratch {
+    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor{
+        libdeflate_alloc_compressor(kLibdeflateLevel), libdeflate_free_compressor};
+    std::vector<uint8_t> rows, deflated;
+};
+
 // The whole image in one go, for one thread: every row converted, then
 // compressed by libdeflate as one raw deflate stream.
 void deflateWhole(const Image& image, Band& band) {
+    thread_local WholeImageScratch scratch;
+    if (!scratch.compressor) return;
     const std::size_t rowBytes = image.rowBytes();
-    std::vector<uint8_t> rows(rowBytes * std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y) convertRow(image, y, rows.data() + std::size_t(y) * rowBytes);
-    band.adler = adler32_z(1, rows.data(), rows.size());
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kLibdeflateLevel);
-    if (compressor == nullptr) return;
-    band.deflated.resize(libdeflate_deflate_compress_bound(compressor, rows.size()));
-    const std::size_t size = libdeflate_deflate_compress(compressor, rows.data(), rows.size(),
-                                                         band.deflated.data(), band.deflated.size());
-    libdeflate_free_compressor(compressor);
-    band.deflated.resize(size);
+    scratch.rows.resize(rowBytes * std::size_t(image.height));
+    for (int y = 0; y < image.height; ++y)
+        convertRow(image, y, scratch.rows.data() + std::size_t(y) * rowBytes);
+    band.adler = adler32_z(1, scratch.rows.data(), scratch.rows.size());
+    scratch.deflated.resize(libdeflate_deflate_compress_bound(scratch.compressor.get(), scratch.rows.size()));
+    const std::size_t size =
+        libdeflate_deflate_compress(scratch.compressor.get(), scratch.rows.data(), scratch.rows.size(),
+                                    scratch.deflated.data(), scratch.deflated.size());
+    band.deflated.assign(scratch.deflated.begin(), scratch.deflated.begin() + std::ptrdiff_t(size));
     band.ok = size > 0;
 }
 
