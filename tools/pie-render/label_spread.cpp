@@ -21,6 +21,7 @@ struct Label {
     double left = 0, right = 0, top = 0, bottom = 0;  // y up
     double desiredTop = 0;
     bool switchedSide = false;  // moved to the other side for want of room
+    bool moved = false;         // away from where the plug-in put it: it gets a leader line
     double height() const { return top - bottom; }
 };
 
@@ -93,15 +94,42 @@ double largestExplosion(const PieFacts& pie) {
     return 1 + largest / 100.0;
 }
 
+// The top and bottom of what a pie draws: its shapes and its title.
+std::pair<double, double> pieSpan(const PieFacts& pie) {
+    double top = pie.cy + pie.ry, bottom = pie.cy - pie.ry - pie.depth;
+    if (pie.extent) top = std::max(top, double(pie.extent->top)), bottom = std::min(bottom, double(pie.extent->bottom));
+    if (pie.title) {
+        top = std::max(top, double(pie.title->box.top));
+        bottom = std::min(bottom, double(pie.title->box.bottom));
+    }
+    return {top, bottom};
+}
+
 // The room above and below the pie that its labels may use: the plot, less
-// the pie's own title.
-Column columnOf(const PieFacts& pie, const PlotRect& bounds) {
+// the pie's own title, and half the way to each pie of the grid above or
+// below it that shares its width.
+Column columnOf(const PieFacts& pie, const std::vector<PieFacts>& pies, const PlotRect& bounds) {
     Column column{double(bounds.bottom), double(bounds.bottom) + bounds.height};
     if (pie.title) {
         const TextBeginFields& title = pie.title->box;
         if (title.bottom >= pie.cy) column.hi = std::min(column.hi, double(title.bottom));
         else column.lo = std::max(column.lo, double(title.top));
     }
+    const auto [top, bottom] = pieSpan(pie);
+    for (const PieFacts& other : pies) {
+        if (&other == &pie || !other.drawn || std::abs(other.cx - pie.cx) >= 2.0 * (other.rx + pie.rx)) continue;
+        const auto [otherTop, otherBottom] = pieSpan(other);
+        if (otherTop <= bottom) column.lo = std::max(column.lo, (otherTop + bottom) / 2);
+        if (otherBottom >= top) column.hi = std::min(column.hi, (otherBottom + top) / 2);
+    }
+    // Where the plug-in put a label is always room: one that collides with
+    // nothing stays.
+    for (const SliceFacts& slice : pie.slices)
+        for (const KnownFrame& frame : slice.frames)
+            if (frame.kind == FrameKind::outsideLabel) {
+                column.lo = std::min(column.lo, std::max(double(bounds.bottom), double(frame.box.bottom)));
+                column.hi = std::max(column.hi, std::min(double(bounds.bottom) + bounds.height, double(frame.box.top)));
+            }
     return column;
 }
 
@@ -110,15 +138,27 @@ std::vector<const DisplayRecord*> frameRecords(const std::vector<const DisplayRe
     return {records.begin() + std::ptrdiff_t(frame.begin), records.begin() + std::ptrdiff_t(frame.end) + 1};
 }
 
-// Drops the last character (UTF-8) of a line's text.
-bool dropLastCharacter(std::vector<TextRun>& runs) {
-    while (!runs.empty() && runs.back().text.empty()) runs.pop_back();
-    if (runs.empty()) return false;
-    std::string& text = runs.back().text;
-    std::size_t cut = text.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    text.erase(cut);
-    return true;
+// The line's runs cut to their first `count` characters (UTF-8).
+std::vector<TextRun> firstCharacters(const std::vector<TextRun>& runs, std::size_t count) {
+    std::vector<TextRun> kept;
+    for (const TextRun& run : runs) {
+        std::size_t end = 0;
+        while (end < run.text.size() && count > 0) {
+            ++end;
+            while (end < run.text.size() && (static_cast<unsigned char>(run.text[end]) & 0xC0) == 0x80) ++end;
+            --count;
+        }
+        kept.push_back({run.font, run.text.substr(0, end)});
+        if (count == 0) break;
+    }
+    return kept;
+}
+
+std::size_t characterCount(const std::vector<TextRun>& runs) {
+    std::size_t count = 0;
+    for (const TextRun& run : runs)
+        for (unsigned char byte : run.text) count += (byte & 0xC0) != 0x80;
+    return count;
 }
 
 double lineWidth(const std::vector<TextRun>& runs, const std::string& tail, const TextEngine& text) {
@@ -141,9 +181,14 @@ void shortened(const std::vector<const DisplayRecord*>& frame, const Label& labe
         std::vector<TextRun> runs = layout.lines[l].runs;
         std::string tail;
         if (layout.lines[l].extent.width > room) {
+            // The most characters that fit with the ellipsis, found by halving.
             tail = kEllipsis;
-            while (lineWidth(runs, tail, text) > room && dropLastCharacter(runs)) {
+            std::size_t fits = 0, tooMany = characterCount(runs) + 1;
+            while (tooMany - fits > 1) {
+                const std::size_t middle = fits + (tooMany - fits) / 2;
+                (lineWidth(firstCharacters(runs, middle), tail, text) <= room ? fits : tooMany) = middle;
             }
+            runs = firstCharacters(runs, fits);
         }
         widest = std::max(widest, lineWidth(runs, tail, text));
         for (std::size_t r = 0; r < runs.size(); ++r)
@@ -219,25 +264,52 @@ void balanceSides(const PieFacts& pie, const Column& column, std::vector<Label> 
     }
 }
 
-void spreadSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<Label> labels, bool rightSide,
-                const PlotRect& bounds, const std::vector<const DisplayRecord*>& records,
-                const TextEngine& text, FrameEdits& edits, HostRecords& leaders) {
+// Stacks a side's labels in the column and keeps the moved ones clear of the pie.
+void placeSide(const PieFacts& pie, std::vector<Label>& labels, bool rightSide, const Column& column) {
     std::stable_sort(labels.begin(), labels.end(),
                      [](const Label& a, const Label& b) { return a.desiredTop > b.desiredTop; });
-    stack(labels, columnOf(pie, bounds));
+    stack(labels, column);
+    const double grow = largestExplosion(pie);
+    for (Label& label : labels) {
+        label.moved = label.switchedSide || std::abs(label.top - label.frame->box.top) >= 1;
+        if (!label.moved) continue;
+        const double width = label.right - label.left;
+        const double half = halfWidthOver(pie, grow, label.bottom, label.top);
+        if (half >= 0 && rightSide) label.left = std::max(label.left, pie.cx + half + kClearance);
+        if (half >= 0 && !rightSide) label.left = std::min(label.left, pie.cx - half - kClearance - width);
+        label.right = label.left + width;
+    }
+}
+
+bool overlap(const Label& a, const Label& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// Labels of the two sides that meet above or below the pie move apart
+// sideways, each by half.
+void separateSides(std::vector<Label>& left, std::vector<Label>& right) {
+    for (Label& l : left)
+        for (Label& r : right) {
+            if (!overlap(l, r)) continue;
+            const double half = (l.right - r.left + kGap) / 2;
+            l.left -= half;
+            l.right -= half;
+            r.left += half;
+            r.right += half;
+            l.moved = r.moved = true;
+        }
+}
+
+// Holds each label inside the plot (shortened when it cannot be), and
+// records its moved frame and leader line.
+void emitSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<Label>& labels, bool rightSide,
+              const PlotRect& bounds, const std::vector<const DisplayRecord*>& records,
+              const TextEngine& text, FrameEdits& edits, HostRecords& leaders) {
     const double grow = largestExplosion(pie);
     const double plotLeft = bounds.left, plotRight = double(bounds.left) + bounds.width;
     for (Label& label : labels) {
         const TextBeginFields& box = label.frame->box;
-        const bool moved = label.switchedSide || std::abs(label.top - box.top) >= 1;
         const double width = label.right - label.left;
-        if (moved) {
-            // Clear of the pie at its new height.
-            const double half = halfWidthOver(pie, grow, label.bottom, label.top);
-            if (half >= 0 && rightSide) label.left = std::max(label.left, pie.cx + half + kClearance);
-            if (half >= 0 && !rightSide) label.left = std::min(label.left, pie.cx - half - kClearance - width);
-            label.right = label.left + width;
-        }
         // Inside the plot, moved towards the pie as far as the pie allows.
         const double half = halfWidthOver(pie, grow, label.bottom, label.top);
         const double inner = rightSide ? (half >= 0 ? pie.cx + half + kClearance : plotLeft)
@@ -246,7 +318,7 @@ void spreadSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<La
         if (!rightSide && label.left < plotLeft)
             label.left = std::min(plotLeft + width, std::max(label.right, inner)) - width;
         label.right = label.left + width;
-        const bool shifted = moved || std::abs(label.left - box.left) >= 1;
+        const bool shifted = label.moved || std::abs(label.left - box.left) >= 1;
         const double room = rightSide ? plotRight - label.left : label.right - plotLeft;
         if (room + 0.5 < width) {
             shortened(frameRecords(records, *label.frame), label, rightSide, room, text, edits);
@@ -260,7 +332,7 @@ void spreadSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<La
             frame.front() = &edits.keep(begin);
             edits.replace(label.frame->begin, label.frame->end, frame);
         }
-        if (moved) leaderLine(spec, pie, label, leaders);
+        if (label.moved) leaderLine(spec, pie, label, leaders);
     }
 }
 
@@ -320,9 +392,13 @@ void spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies
                             double(frame.box.top), double(frame.box.bottom), double(frame.box.top)};
                 sides[(frame.box.left + frame.box.right) / 2 >= pie.cx ? 1 : 0].push_back(label);
             }
-        balanceSides(pie, columnOf(pie, bounds), sides);
-        spreadSide(spec, pie, sides[0], false, bounds, records, text, edits, leaders);
-        spreadSide(spec, pie, sides[1], true, bounds, records, text, edits, leaders);
+        const Column column = columnOf(pie, pies, bounds);
+        balanceSides(pie, column, sides);
+        placeSide(pie, sides[0], false, column);
+        placeSide(pie, sides[1], true, column);
+        separateSides(sides[0], sides[1]);
+        emitSide(spec, pie, sides[0], false, bounds, records, text, edits, leaders);
+        emitSide(spec, pie, sides[1], true, bounds, records, text, edits, leaders);
     }
 }
 

@@ -3,6 +3,7 @@
 // lines from their slice's rim, and the rest stay where the plug-in put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart_check.h"
@@ -142,6 +143,23 @@ TEST(LabelSpread, PlacedKeepsThePlugInsPositionsAndLeaderLinesTakeTheirColour) {
     EXPECT_GT(red, 0);
     document["labelLayout"] = "scattered";
     EXPECT_THROW(served(document.dump()), pie_render::DocumentError);
+}
+
+TEST(LabelSpread, ARowOfCrowdedPiesChecksCleanAndLabelsMeetingAtTheTopMoveApart) {
+    auto document = nlohmann::json::parse(pie_render_test::readFile(example("22-months-spread")));
+    const auto values = document["series"][0]["values"];
+    auto reversed = values;
+    std::reverse(reversed.begin(), reversed.end());
+    document["width"] = 900;
+    document["height"] = 400;
+    document["titles"] = "above";
+    document["series"] = {{{"name", "A"}, {"values", values}}, {{"name", "B"}, {"values", reversed}}};
+    const auto chart = served(document.dump());
+    const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
+    const auto findings = pie_render::checkChart(chart->document.model, pies,
+                                                 pie_render::chartRecords(*chart->session, *chart->layout),
+                                                 chart->session->bounds());
+    for (const auto& finding : findings) ADD_FAILURE() << finding.text;
 }
 
 TEST(LabelSpread, ALabelTooWideForThePictureEndsInAnEllipsis) {
