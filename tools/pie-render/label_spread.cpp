@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "document_parts.h"
@@ -323,7 +325,10 @@ void emitSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<Labe
         if (room + 0.5 < width) {
             shortened(frameRecords(records, *label.frame), label, rightSide, room, text, edits);
         } else if (shifted) {
-            DisplayRecord begin = *records[label.frame->begin];
+            // A host may size a record by its kind: copy the frame's fields only.
+            DisplayRecord begin{};
+            std::memcpy(&begin, records[label.frame->begin],
+                        offsetof(DisplayRecord, as) + sizeof(TextBeginFields));
             begin.as.frame.left = int32_t(std::lround(label.left));
             begin.as.frame.right = begin.as.frame.left + (box.right - box.left);
             begin.as.frame.top = int32_t(std::lround(label.top));
