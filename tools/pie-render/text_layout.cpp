@@ -23,6 +23,10 @@ std::string validUtf8(const char* bytes, int32_t length) {
     return result;
 }
 
+// An axis no font has: fonts ignore it, and a description that names it
+// differs from one that does not.
+constexpr const char* kRunSplitter = "zzzz=0";
+
 bool sameLook(const refhost::Font& a, const refhost::Font& b) {
     return a.family == b.family && a.height == b.height && a.weight == b.weight &&
            a.italic == b.italic && a.colour == b.colour;
@@ -39,8 +43,6 @@ PangoFontDescription* describeFont(const refhost::Font& font, double scale) {
     pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return description;
 }
-
-guint16 channel16(uint8_t value) { return static_cast<guint16>(value * 257); }
 
 // A run that looks like the one before joins it: pango's passes over
 // attributes cost runs times attributes.
@@ -167,20 +169,21 @@ FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) c
         const double scale = layoutScale(plain);
         const std::optional<refhost::Rgba> colour = lineColour(plain);
         std::string text;
+        std::vector<std::size_t> runStarts;
         PangoAttrList* attributes = pango_attr_list_new();
         for (const TextRun& run : plain.runs) {
             const std::size_t start = text.size();
             text += run.text;
             PangoFontDescription* description = describeFont(run.font, scale);
+            // Runs of several colours are drawn run by run in their colour
+            // (colour attributes would cost pango a pass over all of them
+            // per run): a variation no font has, set on every other run,
+            // makes each run an item of its own, and so a run of glyphs.
+            if (!colour && (runStarts.size() % 2) == 1)
+                pango_font_description_set_variations(description, kRunSplitter);
+            runStarts.push_back(start);
             addAttribute(attributes, pango_attr_font_desc_new(description), start, text.size());
             pango_font_description_free(description);
-            if (colour) continue;
-            const refhost::Rgba& c = run.font.colour;
-            addAttribute(attributes,
-                         pango_attr_foreground_new(channel16(c.r), channel16(c.g), channel16(c.b)),
-                         start, text.size());
-            addAttribute(attributes, pango_attr_foreground_alpha_new(channel16(c.a)), start,
-                         text.size());
         }
         PangoLayout* layout = pango_layout_new(context_);
         PangoFontDescription* lineFont =
@@ -195,7 +198,8 @@ FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) c
         pango_layout_get_extents(layout, &ink, &logical);
         TextLine line{std::shared_ptr<PangoLayout>(layout, g_object_unref),
                       unionOf(ink, logical, scale), plain.runs,
-                      pango_layout_get_baseline(layout) * scale / PANGO_SCALE, scale, colour};
+                      pango_layout_get_baseline(layout) * scale / PANGO_SCALE, scale, colour,
+                      std::move(runStarts)};
         result.width = std::max(result.width, line.extent.width);
         result.height += line.extent.height;
         result.lines.push_back(std::move(line));
@@ -227,6 +231,33 @@ std::string frameText(const std::vector<const DisplayRecord*>& frame,
     return text;
 }
 
+namespace {
+
+// Each run of glyphs of a line of several colours, in the colour of the text
+// run it comes from, where the layout placed it.
+void showRunByRun(cairo_t* cr, const TextLine& line) {
+    PangoLayout* layout = line.layout.get();
+    const char* text = pango_layout_get_text(layout);
+    PangoLayoutIter* at = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(at);
+        if (run == nullptr) continue;  // the end of a line
+        const std::size_t offset = static_cast<std::size_t>(run->item->offset);
+        const auto next = std::upper_bound(line.runStarts.begin(), line.runStarts.end(), offset);
+        const std::size_t index = static_cast<std::size_t>(next - line.runStarts.begin()) - 1;
+        const refhost::Rgba& c = line.runs[std::min(index, line.runs.size() - 1)].font.colour;
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(at, nullptr, &logical);
+        cairo_move_to(cr, double(logical.x) / PANGO_SCALE,
+                      double(pango_layout_iter_get_baseline(at)) / PANGO_SCALE);
+        pango_cairo_show_glyph_item(cr, text, run);
+    } while (pango_layout_iter_next_run(at));
+    pango_layout_iter_free(at);
+}
+
+}  // namespace
+
 void TextEngine::draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFields& box) const {
     cairo_save(cr);
     // Pango lays out downwards: a local y-down space from the box's top left.
@@ -242,8 +273,12 @@ void TextEngine::draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFie
             const refhost::Rgba& c = *line.colour;
             cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
         }
-        cairo_move_to(cr, 0, 0);
-        pango_cairo_show_layout(cr, line.layout.get());
+        if (line.colour) {
+            cairo_move_to(cr, 0, 0);
+            pango_cairo_show_layout(cr, line.layout.get());
+        } else {
+            showRunByRun(cr, line);
+        }
         cairo_restore(cr);
     }
     cairo_restore(cr);

@@ -36,9 +36,10 @@ struct TextLine {
     // The layout is in fonts 1/scale of their size (a power of two, 1 unless
     // the line is very wide); extent and baseline are in full size.
     double scale = 1;
-    // The colour of every run, when they share one; otherwise the layout
-    // carries each run's colour.
+    // The colour of every run, when they share one; otherwise each run is
+    // drawn in its own.
     std::optional<refhost::Rgba> colour;
+    std::vector<std::size_t> runStarts;  // each run's first byte in the layout's text
 };
 
 struct FrameLayout {
