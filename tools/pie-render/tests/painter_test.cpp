@@ -347,7 +347,7 @@ TEST_F(Painter, RunsThatLookAlikeAreOneRunAndEachColourIsDrawn) {
     ASSERT_EQ(layout.lines.size(), 1u);
     ASSERT_EQ(layout.lines[0].runs.size(), 2u);
     EXPECT_EQ(layout.lines[0].runs[0].text, "MMM");
-    EXPECT_FALSE(layout.lines[0].colour);  // two colours: the layout carries them
+    EXPECT_FALSE(layout.lines[0].colour);  // two colours: drawn run by run
     begin->as.frame = TextBeginFields{10, 150, 190, 50, 0, 4, 0, 1};
     const Image image = paint(stream, text);
     int reds = 0, blues = 0;
