@@ -70,6 +70,22 @@ std::string attribute(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + escaped(value) + "\"";
 }
 
+// A font-family list: the family quoted as a CSS string, then the generic
+// family it belongs to, so that a viewer without it (DejaVu is rare outside
+// Linux) still draws text of the same kind rather than its serif default.
+std::string cssFontFamily(const std::string& family) {
+    std::string quoted = "'";
+    for (char c : family) {
+        if (c == '\\' || c == '\'') quoted += '\\';
+        quoted += c;
+    }
+    quoted += "', ";
+    const auto has = [&](const char* word) { return family.find(word) != std::string::npos; };
+    if (has("Mono")) return quoted + "monospace";
+    if (has("Serif") && !has("Sans")) return quoted + "serif";
+    return quoted + "sans-serif";
+}
+
 std::string seriesName(const PieFacts& pie) {
     return pie.series.empty() ? "Pie " + std::to_string(pie.index + 1) : pie.series;
 }
@@ -283,7 +299,7 @@ private:
 
     static std::string runElement(const TextRun& run) {
         const refhost::Font& font = run.font;
-        std::string element = "<tspan" + attribute("font-family", font.family) + " font-size=\"" +
+        std::string element = "<tspan" + attribute("font-family", cssFontFamily(font.family)) + " font-size=\"" +
                               std::to_string(std::max(1, font.height)) + "\" font-weight=\"" +
                               std::to_string(std::clamp(font.weight, 100, 1000)) + "\"";
         if (font.italic) element += " font-style=\"italic\"";

@@ -358,6 +358,31 @@ TEST(Svg, RunsKeepTheirFontsAndMarkupIsEscaped) {
     EXPECT_EQ(spans[0]->attribute("font-size"), "150");
 }
 
+// Each family is named with the generic family of its kind after it, so a
+// viewer that lacks the family (DejaVu is rare outside Linux) still draws
+// sans-serif text rather than its serif default; quotes in a name stay CSS.
+TEST(Svg, FontFamiliesFallBackToTheirGenericFamily) {
+    pie_render_test::ScratchFolder folder;
+    const std::string document = folder.file("chart.json");
+    pie_render_test::writeFile(document, R"({"titles": "above", "labels": {"name": false},
+      "categories": ["A", "B"],
+      "series": [{"name": "t", "values": [3, 1],
+                  "title": [{"text": "a"}, {"text": "b", "font": {"family": "DejaVu Serif"}},
+                            {"text": "c", "font": {"family": "DejaVu Sans Mono"}},
+                            {"text": "d", "font": {"family": "Tom's \\Font"}}]}]})");
+    const auto result = runTool({document, "-o", folder.file("chart.svg")});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto svg = parseSvg(pie_render_test::readFile(folder.file("chart.svg")));
+    ASSERT_TRUE(svg);
+    std::vector<std::string> families;
+    for (const Element* group : svg->all("g"))
+        if (group->attribute("class") == "title")
+            for (const Element* span : group->all("tspan")) families.push_back(span->attribute("font-family"));
+    EXPECT_EQ(families, (std::vector<std::string>{"'DejaVu Sans', sans-serif", "'DejaVu Serif', serif",
+                                                  "'DejaVu Sans Mono', monospace",
+                                                  "'Tom\\'s \\\\Font', sans-serif"}));
+}
+
 // Parsed by a strict XML parser (no recovery, no network): empty when the
 // text is well-formed XML, else the parser's complaint.
 std::string xmlComplaint(const std::string& text) {
