@@ -126,6 +126,7 @@ public:
         endKind("no-room");
         for (const PieFacts& pie : pies_) checkThinSlices(pie);
         endKind("thin-slice");
+        endKind("empty-slice");
         for (const PieFacts& pie : pies_) checkOtherSlice(pie);
         endKind("other-slice");
         checkSizes();
@@ -271,6 +272,10 @@ private:
         if (!p.hasRoom()) return;  // reported as a pie without room
         for (int32_t slot : p.counterClockwise) {
             const SliceFacts& s = slice(p, slot);
+            if (!(s.value > 0)) {
+                emptySlice(p, s);
+                continue;
+            }
             if (s.rimArc >= kThinSliceArc || !listing("thin-slice")) continue;
             char arc[32];
             std::snprintf(arc, sizeof arc, "%.2f", s.rimArc);
@@ -281,6 +286,14 @@ private:
                 {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"rimArc", s.rimArc},
                  {"threshold", kThinSliceArc}});
         }
+    }
+
+    // Drawing nothing is the truth for a slice of value 0 (or an other slice
+    // that gathers only zeros), so it is listed, not counted as a fault.
+    void emptySlice(const PieFacts& p, const SliceFacts& s) {
+        if (!listing("empty-slice")) return;
+        add("empty-slice", "empty slice: " + sliceWords(p, s) + ": value " + formatValue(s.value) + ", nothing to draw",
+            {{"pie", pieJson(p)}, {"slice", sliceJson(s)}});
     }
 
     void checkOtherSlice(const PieFacts& p) {
@@ -356,7 +369,9 @@ std::vector<Finding> checkChart(const refhost::ChartModel& model, const std::vec
     return Checker(model, pies, frames, bounds).run();
 }
 
-bool isInformation(const std::string& kind) { return kind == "other-slice" || kind == "size-compressed"; }
+bool isInformation(const std::string& kind) {
+    return kind == "other-slice" || kind == "empty-slice" || kind == "size-compressed";
+}
 
 bool hasProblems(const std::vector<Finding>& findings) {
     for (const Finding& finding : findings)

@@ -41,7 +41,7 @@ constexpr std::size_t kMaxListedPerKind = 1000;
 constexpr std::size_t kMaxCountedPerKind = 100000;
 
 struct Finding {
-    // no-room, thin-slice, other-slice, size-compressed, outside-bounds,
+    // no-room, thin-slice, empty-slice, other-slice, size-compressed, outside-bounds,
     // label-overlap, label-over-pie
     std::string kind;
     std::string text;          // the report's line, "information: ..." for information
@@ -50,7 +50,8 @@ struct Finding {
 };
 
 // The kinds that inform rather than report a fault on the page: an other
-// slice and what it gathers, pies sized on a compressed scale.
+// slice and what it gathers, a slice of value 0, pies sized on a compressed
+// scale.
 bool isInformation(const std::string& kind);
 // Whether any finding is a fault: what --check's exit status counts.
 bool hasProblems(const std::vector<Finding>& findings);

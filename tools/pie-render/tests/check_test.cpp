@@ -155,8 +155,8 @@ TEST(Check, SlicesUnderOnePixelOfRimAreTooThinToSee) {
         bool thin;
     };
     // The pie is about 2240 units in radius: 1 in 1001 of the turn is 14
-    // units of rim, 1 in 3001 under 5, nothing at all is nothing.
-    const Case cases[] = {{"[1000, 1]", false}, {"[3000, 1]", true}, {"[1000000, 1]", true}, {"[5, 0]", true}};
+    // units of rim, 1 in 3001 under 5. A value of 0 is not thin: see below.
+    const Case cases[] = {{"[1000, 1]", false}, {"[3000, 1]", true}, {"[1000000, 1]", true}, {"[5, 0]", false}};
     for (const Case& c : cases) {
         const CheckRun run = check(std::string(R"({"categories": ["Everything", "Crumb"], "labels": {"name": false},
           "series": [{"name": "Sizes", "values": )") + c.values + "}]}");
@@ -169,6 +169,36 @@ TEST(Check, SlicesUnderOnePixelOfRimAreTooThinToSee) {
         EXPECT_EQ(thin[0]["threshold"], pie_render::kThinSliceArc);
         EXPECT_TRUE(contains(run.lines[0], "thin slice: pie 0 \"Sizes\", slice \"Crumb\": rim arc "))
             << run.lines[0];
+    }
+}
+
+// A slice of value 0 draws nothing, truly: information, not a fault; an
+// other slice of zeros alike. A positive crumb beside them is still thin.
+TEST(Check, SlicesOfValueZeroAreInformationNotThin) {
+    struct Case {
+        const char* document;
+        std::vector<std::string> empty;  // the categories listed as empty, in order
+        int exitStatus;
+    } cases[] = {
+        {R"({"categories": ["A", "B"], "series": [{"name": "S", "values": [5, 0]}]})", {"B"}, 0},
+        {R"({"otherAfter": 1, "categories": ["A", "B", "C"],
+             "series": [{"name": "S", "values": [5, 0, 0]}]})", {"Other"}, 0},
+        {R"({"categories": ["A", "B", "C"], "labels": {"name": false},
+             "series": [{"name": "S", "values": [1000000, 0, 1]}]})", {"B"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const CheckRun run = check(c.document);
+        EXPECT_EQ(run.exitStatus, c.exitStatus);
+        EXPECT_EQ(findingsOfKind(run, "thin-slice").size(), c.exitStatus == 1 ? 1u : 0u);
+        const auto empty = findingsOfKind(run, "empty-slice");
+        ASSERT_EQ(empty.size(), c.empty.size());
+        for (std::size_t i = 0; i < empty.size(); ++i) {
+            EXPECT_EQ(empty[i]["slice"]["category"], c.empty[i]);
+            EXPECT_EQ(empty[i]["information"], true);
+            EXPECT_EQ(empty[i]["text"], "information: empty slice: pie 0 \"S\", slice \"" + c.empty[i] +
+                                            "\": value 0, nothing to draw");
+        }
     }
 }
 
@@ -220,7 +250,7 @@ TEST(Check, NamesWithLineBreaksStayOnOneLine) {
     const CheckRun run = check(R"({"categories": ["Big", "Nothing\nat all"], "labels": {"name": false},
       "series": [{"name": "Two\nlines", "values": [5, 0]}]})");
     ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0].rfind("thin slice: pie 0 \"Two / lines\", slice \"Nothing / at all\": ", 0), 0u)
+    EXPECT_EQ(run.lines[0].rfind("information: empty slice: pie 0 \"Two / lines\", slice \"Nothing / at all\": ", 0), 0u)
         << run.lines[0];
     EXPECT_EQ(run.report["findings"][0]["pie"]["series"], "Two\nlines");
 }
@@ -345,6 +375,7 @@ TEST(CheckRules, TheThinThresholdIsOnePixelOfRim) {
         slice.slot = static_cast<int32_t>(pie.slices.size());
         slice.category = "c" + std::to_string(slice.slot);
         slice.rimArc = arc;
+        slice.value = arc;
         pie.slices.push_back(slice);
         pie.counterClockwise.push_back(slice.slot);
     }
