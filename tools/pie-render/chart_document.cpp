@@ -91,7 +91,7 @@ void readChartFields(const JsonCursor& root, refhost::ChartModel& model) {
     if (const auto titleMode = root.member("titles"))
         model.titleMode = readChoice(*titleMode, titles, "title mode");
     if (const auto background = root.member("background")) model.background = readColour(*background);
-    model.titleFont = defaultTitleFont();
+    model.titleFont = defaultTitleFont(model.background);
     if (const auto font = root.member("titleFont")) model.titleFont = readFont(*font, model.titleFont);
 }
 
@@ -290,7 +290,7 @@ std::set<int32_t> readSeriesLabels(const JsonCursor& series, const CategoryTable
     const std::string piePath = pieLabels ? pieLabels->path() : series.path();
     if (pieLabels)
         for (int32_t slice = -2; slice < static_cast<int32_t>(categories.names.size()); ++slice)
-            if (slice != -1) model.sliceLabels[{pie, slice}] = readMergedLabels(levels, piePath);
+            if (slice != -1) model.sliceLabels[{pie, slice}] = readMergedLabels(levels, piePath, model.background);
     std::set<int32_t> named;
     if (!sliceLabels) return named;
     // Keyed like the other per-slice settings, but the label callbacks name
@@ -302,7 +302,7 @@ std::set<int32_t> readSeriesLabels(const JsonCursor& series, const CategoryTable
                      sliceLevels.push_back(&entry.value());
                      named.insert(isOther ? -2 : slot);
                      model.sliceLabels[{pie, isOther ? -2 : slot}] =
-                         readMergedLabels(sliceLevels, entry.path());
+                         readMergedLabels(sliceLevels, entry.path(), model.background);
                  });
     return named;
 }
@@ -353,7 +353,7 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
         at.fail("the values add up to 0: a pie needs something to share out");
     }
     if (const auto title = at.member("title"))
-        series.title = readRichText(*title, model.titleFont);
+        series.title = readRichText(*title, model.titleFont, model.background);
     const int32_t otherSlot = grouping > 0 ? order[grouping] : -1;
     if (const auto fills = at.member("fills"))
         readPerSlice(*fills, categories, otherSlot, [&](const JsonCursor& entry, int32_t slot, bool) {
@@ -420,11 +420,11 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root) {
     applyOutline(chart.outline, other);
     model.otherFill = other.fill;
 
-    model.labels = defaultLabels();
+    model.labels = defaultLabels(model.background);
     if (const auto labels = at.member("labels")) {
         checkLabels(*labels);
         chart.chartLabels = &labels->value();
-        model.labels = readMergedLabels({chart.chartLabels}, labels->path());
+        model.labels = readMergedLabels({chart.chartLabels}, labels->path(), model.background);
     }
 
     const auto seriesList = at.member("series");

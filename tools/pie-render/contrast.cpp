@@ -58,4 +58,13 @@ refhost::Rgba readableTextColour(const refhost::Fill& fill, const refhost::Rgba&
     return best;
 }
 
+refhost::Rgba readableGreyOn(uint8_t grey, const refhost::Rgba& background) {
+    const refhost::Rgba page{255, 255, 255, 255};
+    const auto shade = [](uint8_t level) { return refhost::Rgba{level, level, level, 255}; };
+    for (const refhost::Rgba& candidate : {shade(grey), shade(uint8_t(255 - grey))})
+        if (contrastRatio(candidate, background, page) >= kReadableContrast) return candidate;
+    const bool whiteReads = contrastRatio(shade(255), background, page) >= contrastRatio(shade(0), background, page);
+    return shade(whiteReads ? 255 : 0);
+}
+
 }  // namespace pie_render

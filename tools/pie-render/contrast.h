@@ -27,6 +27,11 @@ std::vector<refhost::Rgba> fillColours(const refhost::Fill& fill, const refhost:
 // for a one-colour fill the answer always does.
 refhost::Rgba readableTextColour(const refhost::Fill& fill, const refhost::Rgba& ground);
 
+// A default text colour for text on the picture's background (seen over
+// white): the grey itself where it reads at kReadableContrast, else its
+// light mirror (0x33 becomes 0xcc), else black or white, whichever reads.
+refhost::Rgba readableGreyOn(uint8_t grey, const refhost::Rgba& background);
+
 }  // namespace pie_render
 
 #endif

@@ -4,6 +4,7 @@
 
 #include "chart_document.h"
 #include "colour.h"
+#include "contrast.h"
 
 namespace pie_render {
 
@@ -106,7 +107,8 @@ void mergeInto(nlohmann::json& target, const nlohmann::json& patch) {
 
 refhost::Piece readPiece(const JsonCursor& at, int32_t defaultPlacement,
                          const refhost::Font& baseFont,
-                         const std::optional<refhost::NumberStyle>& defaultFormat) {
+                         const std::optional<refhost::NumberStyle>& defaultFormat,
+                         const refhost::Rgba& background) {
     if (!at.isObject()) at.failExpecting("true, false or an object");
     at.expectObject({"show", "placement", "font", "format", "text"});
     refhost::Piece piece;
@@ -129,15 +131,15 @@ refhost::Piece readPiece(const JsonCursor& at, int32_t defaultPlacement,
     piece.hostFormat = defaultFormat;
     if (const auto format = at.member("format"))
         piece.hostFormat = format->isNull() ? std::nullopt : std::optional(readNumberStyle(*format));
-    if (const auto text = at.member("text")) piece.richText = readRichText(*text, piece.font);
+    if (const auto text = at.member("text")) piece.richText = readRichText(*text, piece.font, background);
     return piece;
 }
 
-refhost::Labels readLabels(const JsonCursor& at) {
+refhost::Labels readLabels(const JsonCursor& at, const refhost::Rgba& background) {
     at.expectObject({"font", "name", "value", "percent"});
-    refhost::Font base = defaultLabelFont();
+    refhost::Font base = defaultLabelFont(background);
     if (const auto font = at.member("font")) base = readFont(*font, base);
-    const refhost::Labels fallback = defaultLabels();
+    const refhost::Labels fallback = defaultLabels(background);
     auto piece = [&](const char* key, int32_t placement, const refhost::Piece& otherwise) {
         const auto member = at.member(key);
         if (!member) {
@@ -146,7 +148,7 @@ refhost::Labels readLabels(const JsonCursor& at) {
             return inherited;
         }
         const nlohmann::json normal = normalizedPiece(member->value());
-        return readPiece(JsonCursor(normal, member->path()), placement, base, otherwise.hostFormat);
+        return readPiece(JsonCursor(normal, member->path()), placement, base, otherwise.hostFormat, background);
     };
     refhost::Labels labels;
     labels.name = piece("name", LABEL_PLACEMENT_OUTSIDE, fallback.name);
@@ -164,7 +166,8 @@ refhost::Rgba readColour(const JsonCursor& at) {
     return *colour;
 }
 
-refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font) {
+refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font,
+                               const refhost::Rgba& background) {
     if (at.isString()) return {refhost::RichRun{font, at.string()}};
     if (!at.isArray()) at.failExpecting("a string or an array of runs");
     const std::size_t count = at.size();
@@ -183,7 +186,7 @@ refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost
         std::optional<refhost::Font> runFont = font;
         if (const auto f = run.member("font"))
             runFont = f->isNull() ? std::nullopt
-                                  : std::optional(readFont(*f, font.value_or(defaultLabelFont())));
+                                  : std::optional(readFont(*f, font.value_or(defaultLabelFont(background))));
         text.push_back({runFont, runText->string()});
     }
     return text;
@@ -304,18 +307,20 @@ refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
 
 namespace {
 
-refhost::Font dejaVuSans(int32_t pixels, int32_t weight, uint8_t grey) {
+refhost::Font dejaVuSans(int32_t pixels, int32_t weight, uint8_t grey, const refhost::Rgba& background) {
     refhost::Font font;
     font.family = "DejaVu Sans";
     font.height = pixels * kUnitsPerPixel;
     font.weight = weight;
-    font.colour = {grey, grey, grey, 255};
+    font.colour = readableGreyOn(grey, background);
     return font;
 }
 
 }  // namespace
 
-refhost::Font defaultLabelFont() { return dejaVuSans(12, 400, 0x33); }
+refhost::Font defaultLabelFont(const refhost::Rgba& background) {
+    return dejaVuSans(12, 400, 0x33, background);
+}
 
 refhost::NumberStyle defaultPercentFormat() {
     refhost::NumberStyle style;
@@ -324,31 +329,34 @@ refhost::NumberStyle defaultPercentFormat() {
     return style;
 }
 
-refhost::Font defaultTitleFont() { return dejaVuSans(15, 700, 0x22); }
+refhost::Font defaultTitleFont(const refhost::Rgba& background) {
+    return dejaVuSans(15, 700, 0x22, background);
+}
 
-refhost::Labels defaultLabels() {
+refhost::Labels defaultLabels(const refhost::Rgba& background) {
     refhost::Labels labels;
     labels.name.shown = true;
     labels.name.placement = LABEL_PLACEMENT_OUTSIDE;
-    labels.name.font = defaultLabelFont();
+    labels.name.font = defaultLabelFont(background);
     labels.value.placement = kInsidePlacement;
-    labels.value.font = defaultLabelFont();
+    labels.value.font = defaultLabelFont(background);
     labels.percent.placement = kInsidePlacement;
-    labels.percent.font = defaultLabelFont();
+    labels.percent.font = defaultLabelFont(background);
     labels.percent.hostFormat = defaultPercentFormat();
     return labels;
 }
 
 void checkLabels(const JsonCursor& at) {
     const nlohmann::json normal = normalizedLabels(at.value());
-    readLabels(JsonCursor(normal, at.path()));
+    // Only the faults matter here, not the colours.
+    readLabels(JsonCursor(normal, at.path()), refhost::Rgba{255, 255, 255, 255});
 }
 
 refhost::Labels readMergedLabels(const std::vector<const nlohmann::json*>& levels,
-                                 const std::string& path) {
+                                 const std::string& path, const refhost::Rgba& background) {
     nlohmann::json merged = nlohmann::json::object();
     for (const nlohmann::json* level : levels) mergeInto(merged, normalizedLabels(*level));
-    return readLabels(JsonCursor(merged, path));
+    return readLabels(JsonCursor(merged, path), background);
 }
 
 }  // namespace pie_render

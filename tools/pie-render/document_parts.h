@@ -35,13 +35,17 @@ void applyOutline(const OutlineSpec& outline, FillSpec& spec);
 refhost::Font readFont(const JsonCursor& at, const refhost::Font& base);
 refhost::NumberStyle readNumberStyle(const JsonCursor& at);
 // A string, or runs of text each with a font merged onto `font`.
-refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font);
+// A run's font given where `font` is null is merged onto the default label
+// font for `background`.
+refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost::Font>& font,
+                               const refhost::Rgba& background);
 
-refhost::Font defaultLabelFont();
+// The default fonts are grey, dark or light as reads on `background`.
+refhost::Font defaultLabelFont(const refhost::Rgba& background);
 // A percent piece without a format reads "28.6%"; "format": null gives the
 // plug-in's own writing ("28.5714%").
 refhost::NumberStyle defaultPercentFormat();
-refhost::Font defaultTitleFont();
+refhost::Font defaultTitleFont(const refhost::Rgba& background);
 
 // Labels are stated at up to three levels (chart, series, slice); a level
 // overrides the fields it names. Each level is checked on its own first, so
@@ -50,9 +54,9 @@ void checkLabels(const JsonCursor& at);
 // The labels of all the levels given, from the most general to the most
 // specific, merged and read. `path` names the most specific level.
 refhost::Labels readMergedLabels(const std::vector<const nlohmann::json*>& levels,
-                                 const std::string& path);
+                                 const std::string& path, const refhost::Rgba& background);
 // Labels when the document says nothing: the category name, outside.
-refhost::Labels defaultLabels();
+refhost::Labels defaultLabels(const refhost::Rgba& background);
 
 }  // namespace pie_render
 

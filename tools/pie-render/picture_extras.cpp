@@ -2,29 +2,31 @@
 
 #include <algorithm>
 
+#include "contrast.h"
 #include "document_parts.h"
 
 namespace pie_render {
 
 namespace {
 
-refhost::Font textFont(int32_t pixels, int32_t weight, uint8_t grey) {
-    refhost::Font font = defaultLabelFont();
+refhost::Font textFont(int32_t pixels, int32_t weight, uint8_t grey, const refhost::Rgba& background) {
+    refhost::Font font = defaultLabelFont(background);
     font.height = pixels * font.height / 12;
     font.weight = weight;
-    font.colour = {grey, grey, grey, 255};
+    font.colour = readableGreyOn(grey, background);
     return font;
 }
 
 // A string, runs of text, or {"text": either, "font": ...}.
-refhost::RichText readTextBlock(const JsonCursor& at, const refhost::Font& base) {
-    if (!at.isObject()) return readRichText(at, base);
+refhost::RichText readTextBlock(const JsonCursor& at, const refhost::Font& base,
+                                const refhost::Rgba& background) {
+    if (!at.isObject()) return readRichText(at, base, background);
     at.expectObject({"text", "font"});
     const auto text = at.member("text");
     if (!text) at.fail("needs \"text\"");
     refhost::Font font = base;
     if (const auto f = at.member("font")) font = readFont(*f, base);
-    return readRichText(*text, font);
+    return readRichText(*text, font, background);
 }
 
 LegendPosition readPosition(const JsonCursor& at) {
@@ -46,7 +48,7 @@ LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model) {
     at.expectObject({"position", "show", "font", "valueFormat", "percentFormat", "nameLabels"});
     LegendSpec legend;
     legend.position = LegendPosition::right;
-    legend.font = defaultLabelFont();
+    legend.font = defaultLabelFont(model.background);
     if (const auto position = at.member("position")) legend.position = readPosition(*position);
     if (const auto show = at.member("show")) {
         if (show->size() == 0) show->fail("expected at least one of name, value, percent");
@@ -80,7 +82,7 @@ LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model) {
 CentreTextSpec readCentre(const JsonCursor& at, const refhost::ChartModel& model) {
     if (model.holePercent <= 0) at.fail("a centre text needs a doughnut (\"hole\" above 0)");
     CentreTextSpec centre;
-    centre.font = textFont(18, 700, 0x33);
+    centre.font = textFont(18, 700, 0x33, model.background);
     if (at.isString()) {
         centre.text = at.string();
         return centre;
@@ -103,11 +105,11 @@ std::string plainText(const refhost::RichText& text) {
 
 void readPictureExtras(const JsonCursor& root, PictureExtras& extras, refhost::ChartModel& model) {
     if (const auto title = root.member("chartTitle"))
-        extras.title = readTextBlock(*title, textFont(20, 700, 0x22));
+        extras.title = readTextBlock(*title, textFont(20, 700, 0x22, model.background), model.background);
     if (const auto subtitle = root.member("subtitle"))
-        extras.subtitle = readTextBlock(*subtitle, textFont(14, 400, 0x55));
+        extras.subtitle = readTextBlock(*subtitle, textFont(14, 400, 0x55, model.background), model.background);
     if (const auto footnote = root.member("footnote"))
-        extras.footnote = readTextBlock(*footnote, textFont(11, 400, 0x66));
+        extras.footnote = readTextBlock(*footnote, textFont(11, 400, 0x66, model.background), model.background);
     if (const auto legend = root.member("legend")) extras.legend = readLegend(*legend, model);
     if (const auto centre = root.member("centreText")) extras.centre = readCentre(*centre, model);
 }

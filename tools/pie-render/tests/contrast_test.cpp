@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "colour.h"
+#include "chart_document.h"
 #include "contrast.h"
 #include "host_knowledge.h"
 #include "palette.h"
@@ -100,6 +101,47 @@ TEST(Contrast, DrawnInsideLabelsReadOnEveryPaletteColour) {
             }
         EXPECT_GE(best, pie_render::kReadableContrast) << slice.category;
     }
+}
+
+// Every text pie-render or the plug-in draws on the background in a default
+// colour: the chart title, subtitle, footnote, outside labels, legend, pie
+// titles and centre text. Each reads on the background; on white they keep
+// their greys, and a colour the document fixes is kept on any background.
+TEST(Contrast, DefaultTextReadsOnTheBackground) {
+    const struct {
+        const char* background;
+        bool keepsGreys;
+    } cases[] = {{"#ffffff", true}, {"#f4f4f4", true}, {"#1e1e2e", false}, {"#000000", false},
+                 {"#777777", false}, {"#00000000", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background);
+        nlohmann::json document = nlohmann::json::parse(R"({"hole": 50, "categories": ["a", "b"],
+            "chartTitle": "T", "subtitle": "S", "footnote": "F", "legend": {}, "centreText": "C",
+            "series": [{"name": "P", "title": "P", "values": [1, 2]}]})");
+        document["background"] = c.background;
+        const pie_render::ChartDocument read = pie_render::readChartDocument(document);
+        const pie_render::PictureExtras& extras = read.extras;
+        const std::pair<const char*, refhost::Rgba> texts[] = {
+            {"chart title", extras.title->front().font->colour},
+            {"subtitle", extras.subtitle->front().font->colour},
+            {"footnote", extras.footnote->front().font->colour},
+            {"legend", extras.legend.font.colour},
+            {"centre", extras.centre->font.colour},
+            {"outside label", read.model.labels.name.font->colour},
+            {"pie title", read.model.titleFont.colour}};
+        const uint8_t greys[] = {0x22, 0x55, 0x66, 0x33, 0x33, 0x33, 0x22};
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            const refhost::Rgba& colour = texts[i].second;
+            EXPECT_GE(pie_render::contrastRatio(colour, read.model.background, kWhite), pie_render::kReadableContrast)
+                << texts[i].first;
+            if (c.keepsGreys) {
+                EXPECT_TRUE(colour.r == greys[i] && colour.g == greys[i] && colour.b == greys[i]) << texts[i].first;
+            }
+        }
+    }
+    const auto fixed = pie_render::readChartDocument(nlohmann::json::parse(R"({"background": "#1e1e2e",
+        "chartTitle": {"text": "T", "font": {"colour": "#333333"}}, "categories": ["a"], "series": [{"values": [1]}]})"));
+    EXPECT_EQ(fixed.extras.title->front().font->colour.r, 0x33);
 }
 
 }  // namespace
