@@ -133,7 +133,12 @@ std::vector<FillSpec> readPalette(const JsonCursor& root) {
         if (count == 0) list->fail("expected at least one fill");
         for (std::size_t i = 0; i < count; ++i) palette.push_back(readFill(list->at(i)));
     } else {
-        for (const char* colour : kDefaultPalette) palette.push_back(solid(colour));
+        for (std::size_t i = 0; i < kDefaultPaletteSize * kPaletteCycles; ++i) {
+            FillSpec spec;
+            spec.fill.kind = FILL_SOLID;
+            spec.fill.colour1 = defaultPaletteColour(i);
+            palette.push_back(spec);
+        }
     }
     return palette;
 }

@@ -44,6 +44,36 @@ TEST(Contrast, EveryPaletteColourReadsWithItsAutomaticLabelColour) {
               pie_render::kReadableContrast);
 }
 
+// Past nine slices the palette's lighter and darker cycles: the first nine
+// are the palette itself, each variant reads with its automatic label colour,
+// and no two slices side by side (the last beside the first) look alike.
+TEST(Contrast, PaletteCyclesReadAndNeighboursDiffer) {
+    constexpr int kSlices = 40;
+    nlohmann::json document = {{"categories", nlohmann::json::array()}, {"series", {{{"values", nlohmann::json::array()}}}}};
+    for (int i = 0; i < kSlices; ++i) {
+        document["categories"].push_back("c" + std::to_string(i));
+        document["series"][0]["values"].push_back(1);
+    }
+    const auto palette = pie_render::readChartDocument(document).model.palette;
+    ASSERT_EQ(palette.size(), std::size_t(kSlices));
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        SCOPED_TRACE(i);
+        const refhost::Rgba& colour = palette[i].colour1;
+        if (i < pie_render::kDefaultPaletteSize) {
+            const refhost::Rgba own = *pie_render::parseColour(pie_render::kDefaultPalette[i]);
+            EXPECT_TRUE(colour.r == own.r && colour.g == own.g && colour.b == own.b);
+        }
+        const refhost::Rgba text = pie_render::readableTextColour(palette[i], kWhite);
+        EXPECT_GE(pie_render::contrastRatio(text, colour, kWhite), pie_render::kReadableContrast);
+        // Told apart from its neighbour and from the same colour a cycle on.
+        for (std::size_t other : {(i + 1) % palette.size(), (i + pie_render::kDefaultPaletteSize) % palette.size()}) {
+            const refhost::Rgba& next = palette[other].colour1;
+            EXPECT_GE(std::abs(colour.r - next.r) + std::abs(colour.g - next.g) + std::abs(colour.b - next.b), 60)
+                << "against " << other;
+        }
+    }
+}
+
 TEST(Contrast, AnyOneColourFillGetsReadableTextAndGradientsTheBetterOfTwo) {
     // The hardest greys lie near luminance 0.18, where near-black falls short.
     for (int grey = 0; grey < 256; grey += 5) {
