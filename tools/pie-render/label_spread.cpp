@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document_parts.h"
 #include "record_tags.h"
@@ -209,24 +212,155 @@ void shortened(const std::vector<const DisplayRecord*>& frame, const Label& labe
     edits.replace(label.frame->begin, label.frame->end, made.records());
 }
 
-void leaderLine(const LabelLayoutSpec& spec, const PieFacts& pie, const Label& label, HostRecords& leaders) {
+constexpr double kPi = 3.14159265358979323846;
+
+// Past these a pie keeps straight leader lines: the crossing check is then
+// not worth its cost, and a hostile chart must not stall the layout.
+constexpr std::size_t kMostRoutedSlices = 200, kMostRoutedLabels = 200;
+constexpr int kMostSamplesPerSegment = 256;
+
+// The pie's drawn slices in the order of their angles, for finding by
+// binary search the slice a direction from the pie's centre falls in.
+struct SliceIndex {
+    struct Entry {
+        double lo, span;  // radians, lo in [0, 2 pi)
+        const SliceFacts* slice;
+    };
+    std::vector<Entry> entries;  // by lo
+
+    explicit SliceIndex(const PieFacts& pie) {
+        for (const SliceFacts& slice : pie.slices) {
+            if (!slice.centre) continue;
+            const double lo = std::fmod(std::fmod(std::min(slice.start, slice.end), 2 * kPi) + 2 * kPi, 2 * kPi);
+            entries.push_back({lo, std::abs(slice.end - slice.start), &slice});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.lo < b.lo; });
+    }
+};
+
+double turnFrom(double angle, double lo) {
+    return std::fmod(std::fmod(angle - lo, 2 * kPi) + 2 * kPi, 2 * kPi);
+}
+
+// Whether (x, y) lies inside the slice, the 3D side below its top face
+// included, by more than a margin (a leader line starts on a rim).
+bool insideSlice(const PieFacts& pie, const SliceIndex::Entry& entry, double x, double y) {
+    const double margin = 20;
+    const int steps = pie.depth > 0 ? 8 : 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double dx = x - entry.slice->centre->x;
+        const double dy = y + (steps ? pie.depth * double(k) / steps : 0) - entry.slice->centre->y;
+        const double ex = dx / (pie.rx - margin), ey = dy / (pie.ry - margin);
+        if (ex * ex + ey * ey >= 1) continue;
+        if (entry.span >= 2 * kPi - 1e-9 || turnFrom(std::atan2(dy / pie.ry, dx / pie.rx), entry.lo) <= entry.span)
+            return true;
+    }
+    return false;
+}
+
+// Looks up the slice whose angles hold the sample's direction from the pie's
+// centre (at each depth step) and tests it and its two neighbours: an
+// exploded slice's points keep their direction within its angles, and the
+// neighbours cover the edges and the rounding of drawn centres.
+bool insideAnySlice(const PieFacts& pie, const SliceIndex& index, double x, double y) {
+    const double margin = 20;
+    if (pie.rx <= margin || pie.ry <= margin || index.entries.empty()) return false;
+    const std::size_t n = index.entries.size();
+    const int steps = pie.depth > 0 ? 8 : 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double dy = y + (steps ? pie.depth * double(k) / steps : 0) - pie.cy;
+        const double angle = turnFrom(std::atan2(dy / pie.ry, (x - pie.cx) / pie.rx), 0);
+        const auto after = std::upper_bound(index.entries.begin(), index.entries.end(), angle,
+                                            [](double a, const SliceIndex::Entry& e) { return a < e.lo; });
+        const std::size_t at = after == index.entries.begin() ? n - 1 : std::size_t(after - index.entries.begin()) - 1;
+        for (std::size_t j : {at, (at + 1) % n, (at + n - 1) % n})
+            if (insideSlice(pie, index.entries[j], x, y)) return true;
+    }
+    return false;
+}
+
+using Polyline = std::vector<std::pair<double, double>>;
+
+bool crossesPie(const PieFacts& pie, const SliceIndex& index, const Polyline& line) {
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const auto [x0, y0] = line[i];
+        const auto [x1, y1] = line[i + 1];
+        const double length = std::hypot(x1 - x0, y1 - y0);
+        const int samples = int(std::clamp(length / 5, 1.0, double(kMostSamplesPerSegment)));
+        for (int k = 0; k <= samples; ++k) {
+            const double t = double(k) / samples;
+            if (insideAnySlice(pie, index, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)) return true;
+        }
+    }
+    return false;
+}
+
+// The nearest point of the label's box: its inner edge beside the pie, its
+// lower or upper edge above or below it.
+std::pair<double, double> nearestOf(const Label& label, double x, double y) {
+    return {std::clamp(x, label.left, label.right), std::clamp(y, label.bottom, label.top)};
+}
+
+// From the rim at the slice's mid angle straight to the label, or, when that
+// would cross a slice, up (or down) past every shape of the pie and across.
+Polyline leaderRoute(const PieFacts& pie, const SliceIndex* index, const Label& label) {
     const SliceFacts& slice = *label.slice;
     const double cx = slice.centre ? slice.centre->x : pie.cx, cy = slice.centre ? slice.centre->y : pie.cy;
     double x0 = cx + pie.rx * std::cos(slice.mid), y0 = cy + pie.ry * std::sin(slice.mid);
-    if (std::sin(slice.mid) < 0) y0 -= pie.depth;  // the rim's lower edge, in front
-    // To the nearest point of the label's box: its inner edge beside the
-    // pie, its lower or upper edge above or below it.
-    const double x1 = std::clamp(x0, label.left, label.right), y1 = std::clamp(y0, label.bottom, label.top);
-    const double length = std::hypot(x1 - x0, y1 - y0);
-    if (length < 1) return;
-    const double nx = -(y1 - y0) / length * spec.leaderWidth / 2, ny = (x1 - x0) / length * spec.leaderWidth / 2;
+    const bool upper = std::sin(slice.mid) >= 0;
+    if (!upper) y0 -= pie.depth;  // the rim's lower edge, in front
+    Polyline straight{{x0, y0}, nearestOf(label, x0, y0)};
+    if (!index || !crossesPie(pie, *index, straight)) return straight;
+    const UnitBox all = pie.extent ? *pie.extent : UnitBox{pie.cx - pie.rx, pie.cy - pie.ry - pie.depth, pie.cx + pie.rx, pie.cy + pie.ry};
+    double across = upper ? all.top + kClearance : all.bottom - kClearance;
+    // Meet a label wholly beyond the pie at its own height.
+    if (upper && label.bottom > across) across = (label.bottom + label.top) / 2;
+    if (!upper && label.top < across) across = (label.bottom + label.top) / 2;
+    Polyline elbow{{x0, y0}, {x0, across}};
+    const auto corner = nearestOf(label, x0, across);
+    elbow.emplace_back(corner.first, across);
+    if (std::abs(corner.second - across) >= 1) elbow.push_back(corner);
+    if (!crossesPie(pie, *index, elbow)) return elbow;
+    // Or out sideways to the label's inner edge, then along it to its box.
+    const double side = label.left > x0 ? label.left : label.right;
+    Polyline sideways{{x0, y0}, {side, y0}, nearestOf(label, side, y0)};
+    if (!crossesPie(pie, *index, sideways)) return sideways;
+    // Or out past the pie's side, along it and into the label's outer edge;
+    // the higher the rim point, the further out, so that such lines nest.
+    const bool right = label.left + label.right > 2.0 * pie.cx;
+    const double spread = 0.2 * std::abs(y0 - pie.cy);
+    const double out = right ? std::max<double>(all.right, label.right) + kClearance + spread
+                             : std::min<double>(all.left, label.left) - kClearance - spread;
+    const double level = (label.bottom + label.top) / 2;
+    Polyline around{{x0, y0}, {out, y0}, {out, level}, {right ? label.right : label.left, level}};
+    return crossesPie(pie, *index, around) ? straight : around;
+}
+
+void leaderLine(const LabelLayoutSpec& spec, const PieFacts& pie, const SliceIndex* index, const Label& label,
+                HostRecords& leaders) {
+    Polyline line = leaderRoute(pie, index, label);
     auto at = [](double x, double y) { return PlotPoint{int32_t(std::lround(x)), int32_t(std::lround(y))}; };
-    leaders.setTag({pie.index, kLeaderLineTag});
-    refhost::Fill fill;
-    fill.kind = FILL_SOLID;
-    fill.colour1 = spec.leaderColour;
-    leaders.fill(fill);
-    leaders.polygon({at(x0 + nx, y0 + ny), at(x1 + nx, y1 + ny), at(x1 - nx, y1 - ny), at(x0 - nx, y0 - ny)});
+    bool first = true;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        auto [x0, y0] = line[i];
+        auto [x1, y1] = line[i + 1];
+        const double length = std::hypot(x1 - x0, y1 - y0);
+        if (length < 1) continue;
+        const double half = spec.leaderWidth / 2.0, ux = (x1 - x0) / length, uy = (y1 - y0) / length;
+        // Inner joints overlap by half the width so an elbow has no notch.
+        if (i > 0) x0 -= ux * half, y0 -= uy * half;
+        if (i + 2 < line.size()) x1 += ux * half, y1 += uy * half;
+        const double nx = -uy * half, ny = ux * half;
+        if (first) {
+            leaders.setTag({pie.index, kLeaderLineTag});
+            refhost::Fill fill;
+            fill.kind = FILL_SOLID;
+            fill.colour1 = spec.leaderColour;
+            leaders.fill(fill);
+            first = false;
+        }
+        leaders.polygon({at(x0 + nx, y0 + ny), at(x1 + nx, y1 + ny), at(x1 - nx, y1 - ny), at(x0 - nx, y0 - ny)});
+    }
 }
 
 double stackHeight(const std::vector<Label>& labels) {
@@ -306,7 +440,7 @@ void separateSides(std::vector<Label>& left, std::vector<Label>& right) {
 // records its moved frame and leader line.
 void emitSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<Label>& labels, bool rightSide,
               const PlotRect& bounds, const std::vector<const DisplayRecord*>& records,
-              const TextEngine& text, FrameEdits& edits, HostRecords& leaders) {
+              const TextEngine& text, FrameEdits& edits, HostRecords& leaders, const SliceIndex* index) {
     const double grow = largestExplosion(pie);
     const double plotLeft = bounds.left, plotRight = double(bounds.left) + bounds.width;
     for (Label& label : labels) {
@@ -337,7 +471,7 @@ void emitSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<Labe
             frame.front() = &edits.keep(begin);
             edits.replace(label.frame->begin, label.frame->end, frame);
         }
-        if (label.moved) leaderLine(spec, pie, label, leaders);
+        if (label.moved) leaderLine(spec, pie, index, label, leaders);
     }
 }
 
@@ -402,8 +536,16 @@ void spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies
         placeSide(pie, sides[0], false, column);
         placeSide(pie, sides[1], true, column);
         separateSides(sides[0], sides[1]);
-        emitSide(spec, pie, sides[0], false, bounds, records, text, edits, leaders);
-        emitSide(spec, pie, sides[1], true, bounds, records, text, edits, leaders);
+        // Routing is for a pie with moved labels and a bounded count of them.
+        std::size_t movedLabels = 0;
+        for (const auto& side : sides)
+            for (const Label& label : side) movedLabels += label.moved ? 1 : 0;
+        std::optional<SliceIndex> index;
+        if (movedLabels > 0 && movedLabels <= kMostRoutedLabels && pie.slices.size() <= kMostRoutedSlices)
+            index.emplace(pie);
+        const SliceIndex* routing = index ? &*index : nullptr;
+        emitSide(spec, pie, sides[0], false, bounds, records, text, edits, leaders, routing);
+        emitSide(spec, pie, sides[1], true, bounds, records, text, edits, leaders, routing);
     }
 }
 

@@ -178,4 +178,42 @@ TEST(LabelSpread, ALabelTooWideForThePictureEndsInAnEllipsis) {
     EXPECT_TRUE(shortened);
 }
 
+
+// Whether (x, y) is more than 2 px inside a slice's top face, or the 3D side
+// under it: a leader line there would hide data and point at the wrong slice.
+bool insideSomeSlice(const pie_render::PieFacts& pie, double x, double y) {
+    for (const auto& slice : pie.slices) {
+        if (!slice.centre) continue;
+        for (int k = 0; k <= 8; ++k) {
+            const double dx = x - slice.centre->x, dy = y + pie.depth * k / 8.0 - slice.centre->y;
+            if (std::hypot(dx / (pie.rx - 20), dy / (pie.ry - 20)) >= 1) continue;
+            const double a = std::atan2(dy / pie.ry, dx / pie.rx);
+            const double lo = std::min(slice.start, slice.end), span = std::abs(slice.end - slice.start);
+            if (std::fmod(std::fmod(a - lo, 2 * M_PI) + 4 * M_PI, 2 * M_PI) <= span) return true;
+        }
+    }
+    return false;
+}
+
+TEST(LabelSpread, NoLeaderLineRunsOverASlice) {
+    for (const char* name : kCrowded) {
+        const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(example(name)));
+        const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
+        int lines = 0;
+        for (const DisplayRecord* record : chart->layout->records.records()) {
+            const auto tag = pie_render::tagOf(*record);
+            if (record->kind != REC_POLYGON || tag.slice != pie_render::kLeaderLineTag) continue;
+            ++lines;
+            const PlotPoint* p = record->as.polygon->points;
+            const double sx = (p[0].x + p[3].x) / 2.0, sy = (p[0].y + p[3].y) / 2.0;
+            const double ex = (p[1].x + p[2].x) / 2.0, ey = (p[1].y + p[2].y) / 2.0;
+            for (int s = 0; s <= 200; ++s) {
+                const double x = sx + (ex - sx) * s / 200, y = sy + (ey - sy) * s / 200;
+                ASSERT_FALSE(insideSomeSlice(pies[std::size_t(tag.pie)], x, y)) << name << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(lines, 0) << name;
+    }
+}
+
 }  // namespace
