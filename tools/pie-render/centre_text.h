@@ -14,7 +14,7 @@
 
 namespace pie_render {
 
-// The spec's text with "{total}" replaced by the pie's total.
+// The document's centre text with "{total}" replaced by the pie's total.
 std::string centreTextFor(const CentreTextSpec& spec, double total);
 
 // One frame per pie with room, centred on the pie, whose box lies inside

@@ -25,7 +25,7 @@ struct LegendEntry {
 // only then).
 std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec);
 
-// Lays the entries out at the spec's side of `area` (logical units, y up),
+// Lays the entries out at the legend's side of `area` (logical units, y up),
 // in columns (left, right) or rows (top, bottom), as many as they need to
 // fit, and takes the legend's room from the area.
 void placeLegend(const LegendSpec& spec, const std::vector<LegendEntry>& entries,
