@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "chart_render.h"
-#include "host_knowledge.h"
-#include "json_reader.h"
-#include "picture_size.h"
-#include "png_encoder.h"
-#include "svg_writer.h"
+#include "engine/chart_render.h"
+#include "session/host_knowledge.h"
+#include "document/json_reader.h"
+#include "document/picture_size.h"
+#include "paint/png_encoder.h"
+#include "paint/svg_writer.h"
 
 namespace {
 

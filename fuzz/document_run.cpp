@@ -6,17 +6,18 @@
 
 #include <cairo.h>
 
-#include "chart_check.h"
-#include "chart_document.h"
-#include "chart_facts.h"
-#include "chart_session.h"
-#include "document_fonts.h"
-#include "json_reader.h"
-#include "pango_measurer.h"
-#include "picture_layout.h"
-#include "picture_size.h"
-#include "record_painter.h"
-#include "svg_writer.h"
+#include "check/chart_check.h"
+#include "document/chart_document.h"
+#include "session/chart_facts.h"
+#include "session/chart_session.h"
+#include "document/document_fonts.h"
+#include "text/missing_fonts.h"
+#include "document/json_reader.h"
+#include "session/pango_measurer.h"
+#include "picture/picture_layout.h"
+#include "document/picture_size.h"
+#include "paint/record_painter.h"
+#include "paint/svg_writer.h"
 
 namespace dornafuzz {
 

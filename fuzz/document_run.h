@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "plugin/dorna.h"
-#include "text_layout.h"
+#include "text/text_layout.h"
 
 namespace dornafuzz {
 

@@ -1,0 +1,400 @@
+#include "check/chart_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "document/chart_document.h"
+#include "text/text_layout.h"
+
+namespace pie_render {
+
+namespace {
+
+using nlohmann::json;
+
+struct Box {
+    double left, bottom, right, top;
+};
+
+Box boxOf(const TextBeginFields& f) { return {double(f.left), double(f.bottom), double(f.right), double(f.top)}; }
+
+// Overlapping means sharing some area: boxes that only touch do not.
+bool overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// Whether the box reaches into the ellipse: the box scaled so that the
+// ellipse becomes the unit circle, its point nearest the centre inside it.
+bool reachesEllipse(const Box& box, const PieFacts& pie) {
+    auto nearest = [](double low, double high) { return std::min(std::max(0.0, low), high); };
+    const double x = nearest((box.left - pie.cx) / pie.rx, (box.right - pie.cx) / pie.rx);
+    const double y = nearest((box.bottom - pie.cy) / pie.ry, (box.top - pie.cy) / pie.ry);
+    return x * x + y * y < 1.0;
+}
+
+// Boxes sorted into a grid over `area` (those beyond it into its edge
+// cells), so that a chart with thousands of labels is not checked pair by
+// pair. A pair counts in the cell that holds the lower left corner of its
+// common part, so it is found once.
+class BoxGrid {
+public:
+    BoxGrid(const std::vector<Box>& boxes, const Box& area)
+        : boxes_(boxes), area_(area),
+          cellWidth_(std::max(1.0, (area.right - area.left) / kCells)),
+          cellHeight_(std::max(1.0, (area.top - area.bottom) / kCells)),
+          cells_(kCells * kCells) {
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (int y = row(boxes[i].bottom); y <= row(boxes[i].top); ++y)
+                for (int x = column(boxes[i].left); x <= column(boxes[i].right); ++x)
+                    cells_[index(x, y)].push_back(i);
+    }
+
+    // The boxes after box i that share area with it, in order.
+    std::vector<std::size_t> overlapsAfter(std::size_t i) const {
+        std::vector<std::size_t> found;
+        const Box& a = boxes_[i];
+        for (int y = row(a.bottom); y <= row(a.top); ++y) {
+            for (int x = column(a.left); x <= column(a.right); ++x) {
+                const std::vector<std::size_t>& members = cells_[index(x, y)];
+                for (auto j = std::upper_bound(members.begin(), members.end(), i); j != members.end(); ++j) {
+                    const Box& b = boxes_[*j];
+                    if (overlap(a, b) && column(std::max(a.left, b.left)) == x &&
+                        row(std::max(a.bottom, b.bottom)) == y)
+                        found.push_back(*j);
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    static constexpr int kCells = 64;
+    static int cell(double offset, double size) {
+        const double at = std::floor(offset / size);
+        return at < 0 ? 0 : at >= kCells ? kCells - 1 : static_cast<int>(at);
+    }
+    int column(double x) const { return cell(x - area_.left, cellWidth_); }
+    int row(double y) const { return cell(y - area_.bottom, cellHeight_); }
+    static std::size_t index(int x, int y) { return static_cast<std::size_t>(y * kCells + x); }
+
+    const std::vector<Box>& boxes_;
+    Box area_;
+    double cellWidth_, cellHeight_;
+    std::vector<std::vector<std::size_t>> cells_;
+};
+
+std::string boxText(const TextBeginFields& f) {
+    return "(" + std::to_string(f.left) + "," + std::to_string(f.top) + "," + std::to_string(f.right) +
+           "," + std::to_string(f.bottom) + ")";
+}
+
+json boxJson(const TextBeginFields& f) {
+    return {{"left", f.left}, {"top", f.top}, {"right", f.right}, {"bottom", f.bottom}};
+}
+
+TextBeginFields plotBox(const PlotRect& r) {
+    TextBeginFields f{};
+    f.left = r.left;
+    f.bottom = r.bottom;
+    f.right = r.left + r.width;
+    f.top = r.bottom + r.height;
+    return f;
+}
+
+const char* frameKindName(FrameKind kind) {
+    switch (kind) {
+        case FrameKind::outsideLabel: return "outside label";
+        case FrameKind::insideLabel: return "inside label";
+        case FrameKind::title: return "title";
+    }
+    return "";
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+class Checker {
+public:
+    Checker(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
+            const std::vector<PlacedFrame>& frames, const PlotRect& bounds)
+        : model_(model), pies_(pies), frames_(frames), plot_(plotBox(bounds)) {}
+
+    std::vector<Finding> run() {
+        for (const PieFacts& pie : pies_) checkRoom(pie);
+        endKind("no-room");
+        for (const PieFacts& pie : pies_) checkThinSlices(pie);
+        endKind("thin-slice");
+        endKind("empty-slice");
+        for (const PieFacts& pie : pies_) checkOtherSlice(pie);
+        endKind("other-slice");
+        checkSizes();
+        for (const PlacedFrame& frame : frames_) checkBounds(frame);
+        endKind("outside-bounds");
+        std::vector<Box> boxes;
+        for (const PlacedFrame& frame : frames_) boxes.push_back(boxOf(frame.box));
+        const BoxGrid grid(boxes, boxOf(plot_));
+        // Piled-up labels overlap pair by pair; past a bound the pairing
+        // stops, and the count of those not listed is a lower bound.
+        for (std::size_t i = 0; i < frames_.size() && !countingStopped("label-overlap"); ++i)
+            for (std::size_t j : grid.overlapsAfter(i))
+                if (!countingStopped("label-overlap")) checkOverlap(frames_[i], frames_[j]);
+        endKind("label-overlap");
+        for (const PlacedFrame& frame : frames_)
+            for (const PieFacts& pie : pies_) checkOverPie(frame, pie);
+        endKind("label-over-pie");
+        return std::move(findings_);
+    }
+
+private:
+    const PieFacts& pie(int32_t index) const { return pies_[static_cast<std::size_t>(index)]; }
+    const SliceFacts& slice(const PieFacts& p, int32_t slot) const {
+        return p.slices[static_cast<std::size_t>(slot)];
+    }
+
+    static json pieJson(const PieFacts& p) { return {{"index", p.index}, {"series", p.series}}; }
+    static json sliceJson(const SliceFacts& s) {
+        return {{"slot", s.slot}, {"category", s.category}, {"value", s.value},
+                {"percent", s.fraction * 100}};
+    }
+
+    // "pie 0 \"2024\", slice \"Rent\"".
+    std::string sliceWords(const PieFacts& p, const SliceFacts& s) const {
+        return pieName(p) + ", slice " + quoted(s.category);
+    }
+
+    std::string frameWords(const PlacedFrame& f) const {
+        const PieFacts& p = pie(f.pie);
+        const std::string owner = f.slot >= 0 ? sliceWords(p, slice(p, f.slot)) : pieName(p);
+        return owner + ": " + frameKindName(f.kind) + " " + quoted(f.text) + " box=" + boxText(f.box);
+    }
+
+    json frameJson(const PlacedFrame& f) const {
+        const PieFacts& p = pie(f.pie);
+        json j = {{"pie", pieJson(p)}, {"frame", frameKindName(f.kind)}, {"text", f.text},
+                  {"box", boxJson(f.box)}};
+        j["slice"] = f.slot >= 0 ? sliceJson(slice(p, f.slot)) : json(nullptr);
+        return j;
+    }
+
+    // Whether another finding of the kind is listed; past the limit the
+    // findings are only counted.
+    bool listing(const char* kind) {
+        if (listed_[kind] < kMaxListedPerKind) {
+            ++listed_[kind];
+            return true;
+        }
+        ++unlisted_[kind];
+        return false;
+    }
+
+    bool countingStopped(const char* kind) {
+        return listed_[kind] + unlisted_[kind] >= kMaxCountedPerKind;
+    }
+
+    // The line that says how many findings of the kind were not listed.
+    void endKind(const char* kind) {
+        const std::size_t count = unlisted_[kind];
+        if (count == 0) return;
+        std::string words = kind;
+        std::replace(words.begin(), words.end(), '-', ' ');
+        if (!countingStopped(kind)) {
+            add(kind, words + ": " + std::to_string(count) + " more not listed", {{"notListed", count}});
+            return;
+        }
+        add(kind, words + ": " + std::to_string(count) + " or more not listed (counting stopped)",
+            {{"notListed", count}, {"countingStopped", true}});
+    }
+
+    void add(const char* kind, const std::string& text, json details) {
+        const bool information = isInformation(kind);
+        // One line a finding: names' line breaks read " / ", as frames' do.
+        std::string line = information ? "information: " : "";
+        for (char c : text) line += c == '\n' ? std::string(" / ") : std::string(1, c);
+        details["kind"] = kind;
+        details["text"] = line;
+        details["information"] = information;
+        findings_.push_back({kind, line, information, std::move(details)});
+    }
+
+    // Sized pies follow their totals only while the largest is at most five
+    // times the smallest; beyond that the plug-in maps the totals from the
+    // smallest to the largest onto factors 1 to 6 (areas, radii or depths),
+    // so the sizes no longer stand in the totals' ratio.
+    void checkSizes() {
+        static const std::pair<int32_t, const char*> modes[] = {
+            {SIZE_MODE_AREA, "areas"}, {SIZE_MODE_DEPTH, "depths"}};
+        if (model_.sizeMode == SIZE_MODE_NONE || pies_.empty() || model_.series.empty()) return;
+        const char* what = "radii";
+        for (const auto& [mode, words] : modes)
+            if (model_.sizeMode == mode) what = words;
+        // The plug-in's own search: min and max start at the first total,
+        // min then takes only totals above 0.
+        std::vector<double> totals;
+        for (const refhost::Series& series : model_.series) {
+            double sum = 0;
+            for (double value : series.values) sum += value;
+            totals.push_back(series.total.value_or(sum));
+        }
+        std::size_t smallest = 0, largest = 0;
+        for (std::size_t k = 1; k < totals.size(); ++k) {
+            if (totals[k] < totals[smallest] && totals[k] > 0) smallest = k;
+            if (totals[k] > totals[largest]) largest = k;
+        }
+        const double min = totals[smallest], max = totals[largest];
+        if (min == 0 || max == 0 || !(max / min > 5.0) || smallest >= pies_.size() ||
+            largest >= pies_.size())
+            return;
+        json factors = json::array();
+        for (double t : totals) factors.push_back((t - min) * 5.0 / (max - min) + 1.0);
+        add("size-compressed",
+            std::string("sizes compressed: the totals run from ") + formatValue(min) + " (" +
+                pieName(pie(int32_t(smallest))) + ") to " + formatValue(max) + " (" +
+                pieName(pie(int32_t(largest))) + "), more than 5 to 1, so the pies' " + what +
+                " follow 1 + 5 (total - " + formatValue(min) + ") / " + formatValue(max - min) +
+                " times the smallest's, from 1 to 6, not the totals' ratio of " +
+                formatValue(max / min),
+            {{"sizeBy", what}, {"smallest", {{"pie", pieJson(pie(int32_t(smallest)))}, {"total", min}}},
+             {"largest", {{"pie", pieJson(pie(int32_t(largest)))}, {"total", max}}},
+             {"factors", factors}});
+    }
+
+    // A pie with slices that drew no shape, or drew them with a radius of 0,
+    // had no room; one without slices has nothing to draw.
+    void checkRoom(const PieFacts& p) {
+        if ((p.drawn && p.hasRoom()) || p.slices.empty() || !listing("no-room")) return;
+        add("no-room", "no room: " + pieName(p) + ": rx=" + std::to_string(p.rx) + " ry=" + std::to_string(p.ry),
+            {{"pie", pieJson(p)}, {"rx", p.rx}, {"ry", p.ry}});
+    }
+
+    void checkThinSlices(const PieFacts& p) {
+        if (!p.hasRoom()) return;  // reported as a pie without room
+        for (int32_t slot : p.counterClockwise) {
+            const SliceFacts& s = slice(p, slot);
+            if (!(s.value > 0)) {
+                emptySlice(p, s);
+                continue;
+            }
+            if (s.rimArc >= kThinSliceArc || !listing("thin-slice")) continue;
+            char arc[32];
+            std::snprintf(arc, sizeof arc, "%.2f", s.rimArc);
+            add("thin-slice",
+                "thin slice: " + sliceWords(p, s) + ": rim arc " + arc + " units, under one pixel (" +
+                    formatValue(kThinSliceArc) + " units); value " + formatValue(s.value) + " (" +
+                    formatPercent(s.fraction) + ")",
+                {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"rimArc", s.rimArc},
+                 {"threshold", kThinSliceArc}});
+        }
+    }
+
+    // Drawing nothing is the truth for a slice of value 0 (or an other slice
+    // that gathers only zeros), so it is listed, not counted as a fault.
+    void emptySlice(const PieFacts& p, const SliceFacts& s) {
+        if (!listing("empty-slice")) return;
+        add("empty-slice", "empty slice: " + sliceWords(p, s) + ": value " + formatValue(s.value) + ", nothing to draw",
+            {{"pie", pieJson(p)}, {"slice", sliceJson(s)}});
+    }
+
+    void checkOtherSlice(const PieFacts& p) {
+        if (p.otherSlot < 0 || !listing("other-slice")) return;
+        const SliceFacts& s = slice(p, p.otherSlot);
+        std::string gathered;
+        for (const std::string& name : s.gathered) gathered += (gathered.empty() ? "" : ", ") + quoted(name);
+        add("other-slice",
+            "other slice: " + sliceWords(p, s) + ": gathers " + gathered + " (value " +
+                formatValue(s.value) + ", " + formatPercent(s.fraction) + ")",
+            {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"gathers", s.gathered}});
+    }
+
+    void checkBounds(const PlacedFrame& f) {
+        std::vector<std::string> sides;
+        if (f.box.left < plot_.left) sides.push_back("left");
+        if (f.box.top > plot_.top) sides.push_back("top");
+        if (f.box.right > plot_.right) sides.push_back("right");
+        if (f.box.bottom < plot_.bottom) sides.push_back("bottom");
+        if (sides.empty() || !listing("outside-bounds")) return;
+        std::string words;
+        for (const std::string& side : sides) words += (words.empty() ? "" : ", ") + side;
+        add("outside-bounds",
+            "outside bounds: " + frameWords(f) + " reaches past the " + words + " of plot=" + boxText(plot_),
+            {{"frames", {frameJson(f)}}, {"sides", sides}, {"plot", boxJson(plot_)}});
+    }
+
+    void checkOverlap(const PlacedFrame& a, const PlacedFrame& b) {
+        if (!listing("label-overlap")) return;
+        add("label-overlap", "label overlap: " + frameWords(a) + " overlaps " + frameWords(b),
+            {{"frames", {frameJson(a), frameJson(b)}}});
+    }
+
+    // Another pie's top face; a pie's own labels stand on or beside its own.
+    void checkOverPie(const PlacedFrame& f, const PieFacts& p) {
+        if (p.index == f.pie || !p.hasRoom() || !reachesEllipse(boxOf(f.box), p) ||
+            !listing("label-over-pie"))
+            return;
+        const std::string ellipse = "(" + std::to_string(p.cx) + "," + std::to_string(p.cy) + "," +
+                                    std::to_string(p.rx) + "," + std::to_string(p.ry) + ")";
+        add("label-over-pie",
+            "label over pie: " + frameWords(f) + " overlaps the top face of " + pieName(p) +
+                " ellipse=" + ellipse,
+            {{"frames", {frameJson(f)}},
+             {"face", {{"pie", pieJson(p)}, {"cx", p.cx}, {"cy", p.cy}, {"rx", p.rx}, {"ry", p.ry}}}});
+    }
+
+    const refhost::ChartModel& model_;
+    const std::vector<PieFacts>& pies_;
+    const std::vector<PlacedFrame>& frames_;
+    TextBeginFields plot_;
+    std::vector<Finding> findings_;
+    std::map<std::string, std::size_t> listed_, unlisted_;
+};
+
+}  // namespace
+
+std::vector<PlacedFrame> placedFrames(const std::vector<const DisplayRecord*>& records,
+                                      const std::vector<PieFacts>& pies) {
+    std::vector<PlacedFrame> frames;
+    for (const KnownFrame& known : knownFrames(records, pies)) {
+        const std::vector<const DisplayRecord*> frame(records.begin() + std::ptrdiff_t(known.begin),
+                                                      records.begin() + std::ptrdiff_t(known.end) + 1);
+        frames.push_back({known.pie, known.slot, known.kind, known.box, frameText(frame, " / ")});
+    }
+    return frames;
+}
+
+std::vector<Finding> checkChart(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
+                                const std::vector<const DisplayRecord*>& records,
+                                const PlotRect& bounds) {
+    const std::vector<PlacedFrame> frames = placedFrames(records, pies);
+    return Checker(model, pies, frames, bounds).run();
+}
+
+bool isInformation(const std::string& kind) {
+    return kind == "other-slice" || kind == "empty-slice" || kind == "size-compressed";
+}
+
+bool hasProblems(const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings)
+        if (!finding.information) return true;
+    return false;
+}
+
+std::string reportText(const std::vector<Finding>& findings) {
+    std::string text;
+    for (const Finding& finding : findings) text += finding.text + "\n";
+    return text;
+}
+
+json reportJson(const CheckSubject& subject, const std::vector<Finding>& findings) {
+    json list = json::array();
+    for (const Finding& finding : findings) list.push_back(finding.json);
+    return {{"chart", subject.chart},
+            {"width", subject.width},
+            {"height", subject.height},
+            {"unitsPerPixel", kUnitsPerPixel},
+            {"plot", boxJson(plotBox(subject.bounds))},
+            {"clean", !hasProblems(findings)},
+            {"findings", list}};
+}
+
+}  // namespace pie_render

@@ -1,0 +1,143 @@
+#include "cli/batch_run.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "cli/command_line.h"
+#include "document/document_fonts.h"
+#include "text/missing_fonts.h"
+#include "document/json_reader.h"
+
+namespace pie_render {
+
+namespace {
+
+std::string stemOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+// Messages from the threads, one whole line at a time, and the progress line
+// kept below them.
+class Reporter {
+public:
+    Reporter(std::ostream& out, std::size_t total, bool progress)
+        : out_(out), total_(total), progress_(progress), start_(Clock::now()) {}
+
+    void said(const std::string& line) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (progress_) out_ << "\r\033[K";
+        out_ << line << "\n";
+        if (progress_) drawProgress();
+    }
+    void finished(bool ok) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ++(ok ? outcome_.drawn : outcome_.failed);
+        const auto now = Clock::now();
+        const bool last = outcome_.drawn + outcome_.failed == total_;
+        // A terminal is redrawn at most ten times a second, and at the end.
+        if (progress_ && (last || now - lastDrawn_ > std::chrono::milliseconds(100))) {
+            lastDrawn_ = now;
+            drawProgress();
+            if (last) out_ << "\n";
+        }
+    }
+    BatchOutcome outcome() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return outcome_;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void drawProgress() {
+        const std::size_t done = outcome_.drawn + outcome_.failed;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+        char line[160];
+        std::snprintf(line, sizeof line, "\r\033[Kpie-render: %zu / %zu done%s%s, %.0f a second", done,
+                      total_, outcome_.failed ? ", " : "",
+                      outcome_.failed ? (std::to_string(outcome_.failed) + " failed").c_str() : "",
+                      seconds > 0 ? double(done) / seconds : 0.0);
+        out_ << line << std::flush;
+    }
+
+    std::ostream& out_;
+    const std::size_t total_;
+    const bool progress_;
+    const Clock::time_point start_;
+    Clock::time_point lastDrawn_{};
+    mutable std::mutex mutex_;
+    BatchOutcome outcome_;
+};
+
+// One document; false, with the reason said, when it could not be drawn.
+bool drawOne(const BatchJob& job, const BatchSettings& settings, CreatePiePlotFn create,
+             const TextEngine& text, Reporter& reporter) {
+    try {
+        const ChartDocument document = prepareDocument(job.document, settings.request);
+        for (const std::string& warning : missingFontWarnings(document, text))
+            reporter.said("pie-render: warning: " + job.document + ": " + warning);
+        const ServedDocument served = serveDocument(document, create, text);
+        writeChartPicture(document, job.document, served, text,
+                          {job.output, *settings.request.format, settings.svgUnit, 1});
+        for (const std::string& complaint : served.session->close())
+            reporter.said("pie-render: warning: " + job.document + ": the host saw: " + complaint);
+        return true;
+    } catch (const DocumentError& error) {
+        reporter.said(error.what());  // names the file already
+    } catch (const std::exception& error) {
+        reporter.said(job.document + ": " + error.what());
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<BatchJob> planBatch(const std::vector<std::string>& documents,
+                                const std::string& outDir, PictureFormat format) {
+    std::vector<BatchJob> jobs;
+    std::map<std::string, std::string> byOutput;
+    const std::string folder = outDir.empty() || outDir.back() == '/' ? outDir : outDir + "/";
+    for (const std::string& document : documents) {
+        const std::string output = folder + stemOf(document) + "." + extensionOf(format);
+        const auto [earlier, fresh] = byOutput.emplace(output, document);
+        if (!fresh)
+            throw UsageError(earlier->second + " and " + document + " would both be drawn to " +
+                             output);
+        jobs.push_back({document, output});
+    }
+    return jobs;
+}
+
+BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const BatchSettings& settings,
+                      CreatePiePlotFn create, std::ostream& messages) {
+    // Fontconfig's configuration and font list are process-wide: read them
+    // once here rather than in a race between the first layouts.
+    FcInit();
+    Reporter reporter(messages, jobs.size(), settings.progress);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        const TextEngine text;  // this thread's own font map and context
+        for (std::size_t i = next++; i < jobs.size(); i = next++)
+            reporter.finished(drawOne(jobs[i], settings, create, text, reporter));
+    };
+    const std::size_t threads =
+        std::max<std::size_t>(1, std::min<std::size_t>(std::size_t(settings.threads), jobs.size()));
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return reporter.outcome();
+}
+
+}  // namespace pie_render

@@ -1,0 +1,44 @@
+// Many chart documents drawn in one process: the plug-in loaded and the font
+// machinery started once, documents shared out to threads that each keep
+// their own text engine (pango font map and context) and cairo surfaces. A
+// document that fails is reported with its file name and the others go on.
+#ifndef PIE_RENDER_BATCH_RUN_H
+#define PIE_RENDER_BATCH_RUN_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/chart_render.h"
+
+namespace pie_render {
+
+struct BatchJob {
+    std::string document;
+    std::string output;
+};
+
+// DIR/NAME.EXT for each document (NAME: its file name less ".json"); throws
+// UsageError when two documents would write the same picture.
+std::vector<BatchJob> planBatch(const std::vector<std::string>& documents,
+                                const std::string& outDir, PictureFormat format);
+
+struct BatchSettings {
+    PictureRequest request;  // its format set
+    SvgUnit svgUnit = SvgUnit::px;
+    int threads = 1;
+    bool progress = false;  // one line on `messages`, redrawn: done / total, rate
+};
+
+struct BatchOutcome {
+    std::size_t drawn = 0, failed = 0;
+};
+
+// Draws every job; one line on `messages` for each failure ("FILE: why") and
+// each warning.
+BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const BatchSettings& settings,
+                      CreatePiePlotFn create, std::ostream& messages);
+
+}  // namespace pie_render
+
+#endif

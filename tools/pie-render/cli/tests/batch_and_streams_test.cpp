@@ -1,0 +1,291 @@
+// Many documents in one run, standard input and output, lost output and
+// interrupted drawing: every failure is reported with the file it concerns
+// and leaves no picture, whole or partial, and no hidden temporary.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "testing/test_support.h"
+
+namespace {
+
+using pie_render_test::readFile;
+using pie_render_test::runTool;
+using pie_render_test::ScratchFolder;
+using pie_render_test::writeFile;
+
+const char* const kGood = R"({"width": 200, "height": 150, "labels": {"percent": true},
+  "categories": ["North", "South", "East"], "series": [{"values": [5, 3, 2]}]})";
+
+// The tool with its standard streams on files (empty: left alone), and a
+// file-size limit in bytes (0: none). Returns the child's pid at once when
+// `wait` is false. With `ignoreSizeSignal` a write past the limit fails
+// with EFBIG instead of raising SIGXFSZ.
+struct Spawned {
+    pid_t pid = -1;
+    int exitStatus = -1;  // 128 + signal when a signal ended it
+};
+Spawned spawnTool(const std::vector<std::string>& arguments, const std::string& in,
+                  const std::string& out, const std::string& err, long sizeLimit = 0,
+                  bool wait = true, bool ignoreSizeSignal = false) {
+    std::vector<std::string> words{PIE_RENDER_EXE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    Spawned spawned;
+    spawned.pid = fork();
+    if (spawned.pid == 0) {
+        auto redirect = [](const std::string& path, int fd, int flags) {
+            if (path.empty()) return;
+            const int opened = open(path.c_str(), flags, 0644);
+            if (opened >= 0) dup2(opened, fd);
+        };
+        redirect(in, 0, O_RDONLY);
+        redirect(out, 1, O_WRONLY | O_CREAT | O_TRUNC);
+        redirect(err, 2, O_WRONLY | O_CREAT | O_TRUNC);
+        if (ignoreSizeSignal) signal(SIGXFSZ, SIG_IGN);
+        if (sizeLimit > 0) {
+            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        execv(PIE_RENDER_EXE, argv.data());
+        _exit(127);
+    }
+    if (wait) {
+        int status = 0;
+        waitpid(spawned.pid, &status, 0);
+        spawned.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return spawned;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        result.push_back(text.substr(start, end - start));
+    return result;
+}
+
+TEST(Batch, DrawsTheGoodDocumentsAndReportsTheBadOneByName) {
+    ScratchFolder folder;
+    std::vector<std::string> documents;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        documents.push_back(folder.file(std::string(name) + ".json"));
+        writeFile(documents.back(), kGood);
+    }
+    writeFile(documents[2], R"({"categories": ["A"], "series": [{"values": [1e400]}]})");
+    for (const char* jobs : {"1", "3"}) {
+        for (const char* format : {"png", "svg"}) {
+            const std::string out = folder.file(std::string("out-") + jobs + "-" + format);
+            std::vector<std::string> arguments = documents;
+            arguments.insert(arguments.end(), {"--out-dir", out, "--format", format, "-j", jobs});
+            const auto result = runTool(arguments);
+            EXPECT_EQ(result.exitStatus, 2) << result.err;
+            // Not a terminal: the failure alone, no progress line.
+            EXPECT_EQ(lines(result.err),
+                      std::vector<std::string>{documents[2] +
+                                               ":1:46: the number 1e400 is beyond the range of "
+                                               "numbers (about 1.8e308)"});
+            std::vector<std::string> expected;
+            for (const char* name : {"a", "b", "d", "e"}) expected.push_back(std::string(name) + "." + format);
+            std::vector<std::string> written;
+            for (const auto& entry : std::filesystem::directory_iterator(out))
+                written.push_back(entry.path().filename());
+            std::sort(written.begin(), written.end());
+            EXPECT_EQ(written, expected) << jobs << " " << format;
+            // Every picture gets the usual permissions, whichever thread made it.
+            const mode_t mask = umask(0);
+            umask(mask);
+            for (const std::string& name : written) {
+                struct stat status {};
+                ASSERT_EQ(stat((out + "/" + name).c_str(), &status), 0);
+                EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << name;
+            }
+            if (std::string(format) == "png") {
+                const auto image = pie_render_test::readPng(out + "/a.png");
+                EXPECT_EQ(image.width, 200);
+                EXPECT_EQ(image.height, 150);
+            } else {
+                EXPECT_NE(readFile(out + "/e.svg").find("</svg>"), std::string::npos);
+            }
+        }
+    }
+}
+
+// On a terminal (script(1) gives the run one) a progress line is kept below
+// the messages: done / total and the rate, ending with the run.
+TEST(Batch, ShowsProgressOnATerminal) {
+    ScratchFolder folder;
+    std::string command = std::string(PIE_RENDER_EXE);
+    for (const char* name : {"a", "b", "c"}) {
+        writeFile(folder.file(std::string(name) + ".json"), kGood);
+        command += " " + folder.file(std::string(name) + ".json");
+    }
+    writeFile(folder.file("bad.json"), "[");
+    command += " " + folder.file("bad.json") + " --out-dir " + folder.file("out") + " -j 2";
+    const std::string run = "script -qec '" + command + "' /dev/null";
+    std::FILE* pipe = popen(run.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string seen;
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) seen.append(buffer, count);
+    pclose(pipe);
+    EXPECT_NE(seen.find("pie-render: 4 / 4 done, 1 failed, "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" a second"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(folder.file("bad.json") + ":"), std::string::npos) << seen;
+}
+
+TEST(Batch, AllGoodIsExitZeroAndTheSamePicturesAsSingleRuns) {
+    ScratchFolder folder;
+    const auto gallery = pie_render_test::galleryDocuments();
+    std::vector<std::string> arguments = gallery;
+    arguments.insert(arguments.end(), {"--out-dir", folder.file("out"), "-j", "4"});
+    const auto batch = runTool(arguments);
+    ASSERT_EQ(batch.exitStatus, 0) << batch.err;
+    for (const std::string& document : gallery) {
+        const std::string name = pie_render_test::baseName(document);
+        ASSERT_EQ(runTool({document, "-o", folder.file(name + ".png")}).exitStatus, 0);
+        EXPECT_EQ(pie_render_test::readPng(folder.file("out/" + name + ".png")).pixels,
+                  pie_render_test::readPng(folder.file(name + ".png")).pixels)
+            << name;
+    }
+}
+
+TEST(CommandLine, BatchesAndStreamsThatCannotWorkAreRefused) {
+    ScratchFolder folder;
+    const std::string a = folder.file("a.json"), b = folder.file("sub/a.json");
+    std::filesystem::create_directory(folder.file("sub"));
+    writeFile(a, kGood);
+    writeFile(b, kGood);
+    const std::string out = folder.file("out");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> lines = {
+        {{a, folder.file("b.json"), "-o", folder.file("x.png")}, "several chart documents need --out-dir"},
+        {{a, "--out-dir", out, "-o", folder.file("x.png")}, "-o and --out-dir do not go together"},
+        {{a, "--out-dir", out, "--check"}, "--dump and --check take one document"},
+        {{"-", "--out-dir", out}, "- (standard input) is one document"},
+        {{a, b, "--out-dir", out}, a + " and " + b + " would both be drawn to " + out + "/a.png"},
+        {{a, "--out-dir", out, "--format", "gif"}, "--format expects png, svg or pdf"},
+        {{a, "--out-dir", out, "-j", "0"}, "-j expects a whole number from 1 to 256"},
+        {{a, "-o", folder.file("x.png"), "--format", "svg"}, "--format svg disagrees with the output"},
+        {{a, "-o", "-", "--dump"}, "--dump and -o - would both write to standard output"},
+    };
+    for (const auto& [line, message] : lines) {
+        const auto result = runTool(line);
+        EXPECT_EQ(result.exitStatus, 2) << message;
+        EXPECT_EQ(result.err.rfind("pie-render: " + message, 0), 0u) << result.err;
+    }
+    EXPECT_FALSE(pie_render_test::fileExists(out));
+}
+
+TEST(Streams, ADocumentFromStandardInputIsDrawnToStandardOutput) {
+    ScratchFolder folder;
+    writeFile(folder.file("chart.json"), kGood);
+    ASSERT_EQ(runTool({folder.file("chart.json"), "-o", folder.file("file.png")}).exitStatus, 0);
+    const Spawned png = spawnTool({"-"}, folder.file("chart.json"), folder.file("stdout.png"),
+                                  folder.file("err"));
+    EXPECT_EQ(png.exitStatus, 0) << readFile(folder.file("err"));
+    EXPECT_EQ(pie_render_test::readPng(folder.file("stdout.png")).pixels,
+              pie_render_test::readPng(folder.file("file.png")).pixels);
+    const Spawned svg = spawnTool({"-", "-o", "-", "--format", "svg"}, folder.file("chart.json"),
+                                  folder.file("stdout.svg"), folder.file("err"));
+    EXPECT_EQ(svg.exitStatus, 0);
+    EXPECT_EQ(readFile(folder.file("stdout.svg")).rfind("<?xml", 0), 0u);
+    // A bad document on standard input is named as such.
+    writeFile(folder.file("bad.json"), "{");
+    const Spawned bad = spawnTool({"-"}, folder.file("bad.json"), folder.file("out"), folder.file("err"));
+    EXPECT_EQ(bad.exitStatus, 2);
+    EXPECT_EQ(readFile(folder.file("err")).rfind("standard input:1:2: syntax error", 0), 0u)
+        << readFile(folder.file("err"));
+    EXPECT_EQ(runTool({"--version"}).out, "pie-render 0.1.0\n");
+}
+
+TEST(Streams, OutputLostOnAFullDeviceIsAFailure) {
+    ScratchFolder folder;
+    writeFile(folder.file("chart.json"), kGood);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--help"}, {"--version"}, {folder.file("chart.json"), "--dump"}, {folder.file("chart.json"), "-o", "-"},
+        {folder.file("chart.json"), "-o", "-", "--format", "svg"},
+        {std::string(PIE_RENDER_EXAMPLES) + "/03-other-slice.json", "--check"}};  // lists its other slice
+    for (const auto& run : runs) {
+        const Spawned spawned = spawnTool(run, "", "/dev/full", folder.file("err"));
+        EXPECT_NE(spawned.exitStatus, 0) << run.back();
+        EXPECT_NE(readFile(folder.file("err")).find("cannot write standard output: No space left on device"),
+                  std::string::npos)
+            << run.back() << ": " << readFile(folder.file("err"));
+    }
+}
+
+// A chart large enough that drawing it takes a while: the temporary exists
+// for long enough to be seen and the signal sent.
+std::string slowChart() {
+    std::string categories, values;
+    for (int i = 0; i < 20000; ++i) {
+        categories += (i ? ",\"s" : "\"s") + std::to_string(i) + "\"";
+        values += i ? ",1" : "1";
+    }
+    return "{\"width\": 3000, \"height\": 3000, \"categories\": [" + categories +
+           "], \"series\": [{\"values\": [" + values + "]}]}";
+}
+
+TEST(Interrupted, ASignalWhileDrawingRemovesTheTemporary) {
+    ScratchFolder folder;
+    writeFile(folder.file("chart.json"), slowChart());
+    std::filesystem::create_directory(folder.file("out"));
+    for (int signal : {SIGTERM, SIGINT}) {
+        const Spawned spawned = spawnTool({folder.file("chart.json"), "-o", folder.file("out/chart.png")}, "",
+                                          "", folder.file("err"), 0, false);
+        bool seen = false;
+        for (int i = 0; i < 20000 && !seen; ++i) {
+            seen = !std::filesystem::is_empty(folder.file("out"));
+            if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        ASSERT_TRUE(seen) << "the temporary never appeared";
+        kill(spawned.pid, signal);
+        int status = 0;
+        waitpid(spawned.pid, &status, 0);
+        // Drawing had not finished: the signal ended it, and took the temporary.
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the chart was drawn before the signal came";
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.file("out"))) << signal;
+    }
+}
+
+TEST(Interrupted, AFileSizeLimitLeavesNothingBeside) {
+    ScratchFolder folder;
+    writeFile(folder.file("chart.json"), slowChart());
+    std::filesystem::create_directory(folder.file("out"));
+    for (const char* name : {"chart.png", "chart.svg", "chart.pdf"}) {
+        const Spawned spawned = spawnTool({folder.file("chart.json"), "-o", folder.file(std::string("out/") + name)},
+                                          "", "", folder.file("err"), 4096);
+        EXPECT_EQ(spawned.exitStatus, 128 + SIGXFSZ) << name;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.file("out"))) << name;
+    }
+}
+
+TEST(Interrupted, AWriteErrorNamesTheOutputNotTheTemporary) {
+    ScratchFolder folder;
+    writeFile(folder.file("chart.json"), kGood);
+    std::filesystem::create_directory(folder.file("out"));
+    for (const char* name : {"chart.png", "chart.svg", "chart.pdf"}) {
+        const std::string output = folder.file(std::string("out/") + name);
+        const Spawned spawned = spawnTool({folder.file("chart.json"), "-o", output}, "", "",
+                                          folder.file("err"), 100, true, true);
+        EXPECT_EQ(spawned.exitStatus, 1) << name;
+        EXPECT_EQ(readFile(folder.file("err")), "pie-render: cannot write " + output + ": File too large\n");
+        EXPECT_TRUE(std::filesystem::is_empty(folder.file("out"))) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Chart documents: JSON files that state a chart and every answer the host
+// gives the plug-in for it. The reader turns one into the reference host's
+// ChartModel plus the picture's size; docs/chart-document.md is the schema.
+#ifndef PIE_RENDER_CHART_DOCUMENT_H
+#define PIE_RENDER_CHART_DOCUMENT_H
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "document/document_limits.h"
+#include "document/label_layout_spec.h"
+#include "document/picture_extras.h"
+#include "refhost/ref_host.h"
+
+namespace pie_render {
+
+struct Picture {
+    int32_t width = 640;  // pixels (points in SVG and PDF)
+    int32_t height = 480;
+    int32_t margin = 16;  // empty border around the plot
+    double scale = 1;     // device pixels (points) per pixel of the picture
+    bool scaleFonts = true;  // fonts follow a size given on the command line
+};
+
+struct ChartDocument {
+    Picture picture;
+    std::string description;  // free text, not drawn; the SVG's description begins with it
+    refhost::ChartModel model;
+    PictureExtras extras;  // drawn by pie-render around the plug-in's chart
+    LabelLayoutSpec labelLayout;  // how outside labels are spread
+};
+
+// Throws DocumentError naming the JSON path of the first fault.
+ChartDocument readChartDocument(const nlohmann::json& root);
+// Reads, parses and checks the file ("-": standard input); the error message
+// starts with the file name as given, or "standard input" ("chart.json:
+// series[1].values[2]: expected a number..."). At most kMaxDocumentBytes are
+// read.
+ChartDocument loadChartDocument(const std::string& fileName);
+// How messages name the document: the file name, or "standard input" for "-".
+std::string documentName(const std::string& fileName);
+
+// The plot rectangle, in logical units, for a picture.
+PlotRect plotBounds(const Picture& picture);
+
+}  // namespace pie_render
+
+#endif

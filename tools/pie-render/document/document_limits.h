@@ -1,0 +1,27 @@
+// The unit the plug-in is served in, and the bounds a chart document is
+// held to.
+#ifndef PIE_RENDER_DOCUMENT_LIMITS_H
+#define PIE_RENDER_DOCUMENT_LIMITS_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pie_render {
+
+// Logical units per pixel (or per point in SVG and PDF): the plug-in works in
+// whole units, so a finer unit keeps its rounding below what the eye sees.
+constexpr int32_t kUnitsPerPixel = 10;
+
+constexpr double kMinScale = 0.1;
+constexpr double kMaxScale = 10;
+constexpr int32_t kMinPictureSide = 16;
+constexpr int32_t kMaxPictureSide = 32767;  // cairo's largest image; PNGs are bounded by pixels too
+// Categories times series: a sanity bound far inside the plug-in's 32-bit
+// counts, that keeps a mistaken document from taking all memory.
+constexpr std::size_t kMaxSlices = 1000000;
+// The largest value a slice may have.
+constexpr double kMaxSliceValue = 1e15;
+
+}  // namespace pie_render
+
+#endif

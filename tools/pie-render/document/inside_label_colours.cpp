@@ -1,0 +1,96 @@
+#include "document/inside_label_colours.h"
+
+#include <string>
+#include <vector>
+
+#include "document/contrast.h"
+
+namespace pie_render {
+
+namespace {
+
+const char* const kPieceKeys[] = {"name", "value", "percent"};
+
+bool statesColour(const nlohmann::json& level, const char* pieceKey) {
+    if (!level.is_object()) return false;
+    const auto hasColour = [](const nlohmann::json& holder) {
+        return holder.is_object() && holder.contains("font") && holder["font"].is_object() &&
+               holder["font"].contains("colour");
+    };
+    return hasColour(level) || (level.contains(pieceKey) && hasColour(level[pieceKey]));
+}
+
+// The levels that apply to a slice: the chart's labels, the series', the slice's.
+std::vector<const nlohmann::json*> levelsOf(const nlohmann::json& root, std::size_t pie,
+                                            const std::string& sliceKey, int32_t slot) {
+    std::vector<const nlohmann::json*> levels;
+    if (root.contains("labels")) levels.push_back(&root["labels"]);
+    const nlohmann::json& series = root["series"][pie];
+    if (series.contains("labels")) levels.push_back(&series["labels"]);
+    if (series.contains("sliceLabels")) {
+        const nlohmann::json& own = series["sliceLabels"];
+        if (own.is_object() && own.contains(sliceKey)) levels.push_back(&own[sliceKey]);
+        if (own.is_array() && slot >= 0 && std::size_t(slot) < own.size()) levels.push_back(&own[std::size_t(slot)]);
+    }
+    return levels;
+}
+
+void recolour(refhost::Piece& piece, const refhost::Rgba& colour) {
+    if (!piece.font) return;  // no font record: the document asked for none
+    const refhost::Rgba was = piece.font->colour;
+    piece.font->colour = colour;
+    if (!piece.richText) return;
+    for (refhost::RichRun& run : *piece.richText)
+        if (run.font && run.font->colour.r == was.r && run.font->colour.g == was.g &&
+            run.font->colour.b == was.b && run.font->colour.a == was.a)
+            run.font->colour = colour;
+}
+
+}  // namespace
+
+int32_t otherSlotOf(const refhost::ChartModel& model, int32_t pie) {
+    const refhost::Series& series = model.series[std::size_t(pie)];
+    const int32_t count = int32_t(model.categories.size());
+    int32_t n = 0;
+    if (series.otherAfter > 0 && series.otherAfter < count) n = series.otherAfter;
+    else if (model.otherAfter > 0 && model.otherAfter < count) n = model.otherAfter;
+    if (n == 0) return -1;
+    return series.order ? (*series.order)[std::size_t(n)] : n;
+}
+
+refhost::Fill answeredFill(const refhost::ChartModel& model, int32_t pie, int32_t slot) {
+    const auto own = model.sliceFills.find({pie, slot});
+    if (own != model.sliceFills.end()) return own->second;
+    if (slot == otherSlotOf(model, pie)) return model.otherFill;
+    return model.palette[std::size_t(slot) % model.palette.size()];
+}
+
+void chooseInsideLabelColours(const nlohmann::json& root, refhost::ChartModel& model) {
+    for (std::size_t pie = 0; pie < model.series.size(); ++pie) {
+        const int32_t other = otherSlotOf(model, int32_t(pie));
+        for (int32_t slot = 0; slot < int32_t(model.categories.size()); ++slot) {
+            const bool isOther = slot == other;
+            const int32_t labelKey = isOther ? -2 : slot;
+            const std::string sliceKey = isOther ? "other" : model.categories[std::size_t(slot)];
+            const auto levels = levelsOf(root, pie, sliceKey, isOther ? -1 : slot);
+            const auto own = model.sliceLabels.find({int32_t(pie), labelKey});
+            refhost::Labels labels = own != model.sliceLabels.end() ? own->second : model.labels;
+            const refhost::Rgba text =
+                readableTextColour(answeredFill(model, int32_t(pie), slot), model.background);
+            bool changed = false;
+            refhost::Piece* pieces[] = {&labels.name, &labels.value, &labels.percent};
+            for (std::size_t i = 0; i < 3; ++i) {
+                refhost::Piece& piece = *pieces[i];
+                const bool inside = piece.placement != 0 && piece.placement != LABEL_PLACEMENT_OUTSIDE;
+                bool fixed = false;
+                for (const nlohmann::json* level : levels) fixed = fixed || statesColour(*level, kPieceKeys[i]);
+                if (!piece.shown || !inside || fixed) continue;
+                recolour(piece, text);
+                changed = true;
+            }
+            if (changed) model.sliceLabels[{int32_t(pie), labelKey}] = labels;
+        }
+    }
+}
+
+}  // namespace pie_render

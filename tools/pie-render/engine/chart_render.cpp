@@ -1,0 +1,72 @@
+#include "engine/chart_render.h"
+
+#include <algorithm>
+
+#include "session/chart_facts.h"
+#include "document/json_reader.h"
+#include "session/pango_measurer.h"
+#include "paint/pdf_title.h"
+#include "document/picture_size.h"
+#include "paint/record_painter.h"
+#include "paint/svg_writer.h"
+
+namespace pie_render {
+
+void paintChart(cairo_t* cr, const ChartDocument& document,
+                const std::vector<const DisplayRecord*>& records, const TextEngine& text) {
+    const refhost::Rgba& background = document.model.background;
+    cairo_set_source_rgba(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0,
+                          background.a / 255.0);
+    cairo_paint(cr);
+    const Picture& picture = document.picture;
+    useLogicalSpace(cr, deviceHeight(picture), picture.scale / kUnitsPerPixel);
+    RecordPainter painter(cr, text);
+    for (const DisplayRecord* record : records) painter.paint(*record);
+    painter.finish();
+}
+
+ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request) {
+    ChartDocument document = loadChartDocument(fileName);
+    resizePicture(document, request.width, request.height, request.scale);
+    const int width = deviceWidth(document.picture), height = deviceHeight(document.picture);
+    if (std::max(width, height) > kMaxPictureSide)
+        throw UsageError("at this scale the picture would exceed " +
+                         std::to_string(kMaxPictureSide) + " on a side");
+    if (2 * document.picture.margin >= std::min(document.picture.width, document.picture.height))
+        throw UsageError("the picture is too small for the document's margin of " +
+                         std::to_string(document.picture.margin));
+    if (request.format) {
+        const std::string problem = pictureSizeProblem(*request.format, width, height);
+        if (!problem.empty()) throw DocumentError(documentName(fileName) + ": " + problem);
+    }
+    return document;
+}
+
+ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn create,
+                             const TextEngine& text) {
+    ServedDocument served{layOutPicture(document, text), nullptr};
+    served.session = std::make_unique<ChartSession>(
+        document.model, create, std::make_unique<PangoMeasurer>(text), served.layout.plot);
+    placeOnPies(document, *served.session, text, served.layout);
+    return served;
+}
+
+void writeChartPicture(const ChartDocument& document, const std::string& fileName,
+                       const ServedDocument& served, const TextEngine& text,
+                       const PictureOutput& output) {
+    const auto records = pictureRecords(*served.session, served.layout);
+    if (output.format == PictureFormat::svg) {
+        const auto pies = gatherFacts(document.model, *served.session);
+        writePictureText(output.path, writeSvg(document, pies, records, text, output.svgUnit));
+        return;
+    }
+    writePicture(
+        output.path, output.format, deviceWidth(document.picture), deviceHeight(document.picture),
+        [&](cairo_t* cr) {
+            setPdfTitle(cr, pdfTitle(document, fileName));
+            paintChart(cr, document, records, text);
+        },
+        output.encodeThreads);
+}
+
+}  // namespace pie_render

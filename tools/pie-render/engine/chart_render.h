@@ -1,0 +1,70 @@
+// One chart document made into a picture, as a single run and each thread of
+// a batch do it: read and sized, served to the plug-in, painted, written.
+#ifndef PIE_RENDER_CHART_RENDER_H
+#define PIE_RENDER_CHART_RENDER_H
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/chart_document.h"
+#include "session/chart_session.h"
+#include "paint/picture_file.h"
+#include "picture/picture_layout.h"
+#include "paint/svg_writer.h"
+#include "text/text_layout.h"
+
+namespace pie_render {
+
+// What was asked of a picture cannot be done (a size, scale or format the
+// document makes impossible, or a command line that does not hold).
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the command line asks of every picture.
+struct PictureRequest {
+    std::optional<int> width, height;
+    std::optional<double> scale;
+    std::optional<PictureFormat> format;  // none for --check and --dump alone
+};
+
+// The document read from `fileName` ("-": standard input) and sized as asked.
+// Throws DocumentError (bad document, a picture too large) or UsageError (a
+// picture the command line made impossible).
+ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request);
+
+// The document served to the plug-in: the picture laid out around the plot,
+// the records pulled through `create` (measured with `text`), and the text
+// placed on the pies.
+struct ServedDocument {
+    PictureLayout layout;
+    std::unique_ptr<ChartSession> session;
+};
+// Throws SessionError when the plug-in refuses the chart.
+ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn create,
+                             const TextEngine& text);
+
+// Paints the records (the plug-in's, then pie-render's own) on a context
+// whose surface is the document's device size.
+void paintChart(cairo_t* cr, const ChartDocument& document,
+                const std::vector<const DisplayRecord*>& records, const TextEngine& text);
+
+struct PictureOutput {
+    std::string path;  // "-": standard output
+    PictureFormat format = PictureFormat::png;
+    SvgUnit svgUnit = SvgUnit::px;
+    int encodeThreads = 1;  // a PNG is encoded on up to this many threads
+};
+
+// Paints and writes the picture of the document read from `fileName` (a
+// PDF's title falls back on the file's name). Throws PictureError.
+void writeChartPicture(const ChartDocument& document, const std::string& fileName,
+                       const ServedDocument& served, const TextEngine& text,
+                       const PictureOutput& output);
+
+}  // namespace pie_render
+
+#endif

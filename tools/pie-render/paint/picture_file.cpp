@@ -1,0 +1,226 @@
+#include "paint/picture_file.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "paint/png_encoder.h"
+#include "paint/signal_cleanup.h"
+
+namespace pie_render {
+
+const char* const kStandardStream = "-";
+
+namespace {
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The process's file-creation mask, read once: reading it means setting it,
+// which must not happen while a batch's threads create their files.
+mode_t processUmask() {
+    static const mode_t mask = [] {
+        const mode_t current = umask(0);
+        umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+std::string failure(const std::string& path, int error) {
+    const std::string name = path == kStandardStream ? "standard output" : path;
+    return "cannot write " + name + ": " + std::strerror(error != 0 ? error : EIO);
+}
+
+// Where the bytes go: a uniquely named, hidden file beside the target (the
+// rename that publishes it then stays within one file system), or standard
+// output. Until published, the temporary is removed on failure and on the
+// signals that end the process.
+class Destination {
+public:
+    explicit Destination(const std::string& path) : path_(path) {
+        if (path == kStandardStream) {
+            file_ = stdout;
+            return;
+        }
+        const std::size_t slash = path.find_last_of('/');
+        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+        const std::string pattern =
+            path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        removeTemporariesOnSignals();
+        const FatalSignalsHeld held;
+        const int fd = mkstemp(buffer.data());
+        if (fd < 0) throw PictureError(failure(path, errno));
+        temporary_ = buffer.data();
+        registered_ = std::make_unique<RegisteredTemporary>(temporary_);
+        // mkstemp makes the file private; a picture gets the usual permissions.
+        fchmod(fd, 0666 & ~processUmask());
+        file_ = fdopen(fd, "wb");
+        if (file_ == nullptr) {
+            const int error = errno;
+            close(fd);
+            discard();
+            throw PictureError(failure(path, error));
+        }
+    }
+    ~Destination() {
+        if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+        discard();
+    }
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+
+    std::FILE* file() const { return file_; }
+    [[noreturn]] void fail(int error) const { throw PictureError(failure(path_, error)); }
+
+    // Every byte flushed and closed, then the temporary renamed into place.
+    void publish() {
+        if (file_ == stdout) {
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail(errno);
+            return;
+        }
+        const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+        int error = errno;
+        const bool closed = std::fclose(file_) == 0;
+        if (flushed && !closed) error = errno;
+        file_ = nullptr;
+        if (!flushed || !closed) fail(error);
+        const FatalSignalsHeld held;
+        if (std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
+        temporary_.clear();
+        registered_.reset();
+    }
+
+private:
+    void discard() {
+        if (temporary_.empty()) return;
+        const FatalSignalsHeld held;
+        std::remove(temporary_.c_str());
+        temporary_.clear();
+        registered_.reset();
+    }
+
+    std::string path_;
+    std::string temporary_;  // empty once published or removed
+    std::unique_ptr<RegisteredTemporary> registered_;
+    std::FILE* file_ = nullptr;
+};
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// A cleared ARGB image. Up to 16 MB its pixels live in a buffer each thread
+// keeps for the next picture: a batch draws thousands of the same size, and a
+// fresh buffer costs a page fault every 4 KB.
+cairo_surface_t* createImage(int width, int height) {
+    constexpr std::size_t kReusedBytes = std::size_t{16} << 20;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(height);
+    if (stride <= 0 || bytes > kReusedBytes)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    thread_local std::vector<unsigned char> pixels;
+    if (pixels.size() < bytes) pixels.resize(bytes);
+    std::memset(pixels.data(), 0, bytes);
+    return cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height,
+                                               stride);
+}
+
+cairo_surface_t* createSurface(PictureFormat format, std::FILE* file, int width, int height) {
+    switch (format) {
+        case PictureFormat::png: return createImage(width, height);
+        case PictureFormat::svg:
+            return cairo_svg_surface_create_for_stream(writeToFile, file, width, height);
+        case PictureFormat::pdf:
+            return cairo_pdf_surface_create_for_stream(writeToFile, file, width, height);
+    }
+    return nullptr;
+}
+
+void drawAndWrite(PictureFormat format, const Destination& destination, int width, int height,
+                  const std::function<void(cairo_t*)>& draw, int threads) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        createSurface(format, destination.file(), width, height), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+    draw(cr.get());
+    cairo_status_t status = cairo_status(cr.get());
+    cr.reset();
+    if (status == CAIRO_STATUS_SUCCESS && format == PictureFormat::png) {
+        errno = 0;
+        if (!encodePng(surface.get(), destination.file(), threads)) destination.fail(errno);
+    }
+    cairo_surface_finish(surface.get());
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+    if (status == CAIRO_STATUS_WRITE_ERROR) destination.fail(errno);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw PictureError(std::string("cannot draw the picture: ") + cairo_status_to_string(status));
+}
+
+}  // namespace
+
+std::optional<PictureFormat> formatForPath(const std::string& path) {
+    const std::string lower = lowerCase(path);
+    for (PictureFormat format : {PictureFormat::png, PictureFormat::svg, PictureFormat::pdf})
+        if (endsWith(lower, std::string(".") + extensionOf(format))) return format;
+    return std::nullopt;
+}
+
+std::optional<PictureFormat> formatNamed(const std::string& name) {
+    for (PictureFormat format : {PictureFormat::png, PictureFormat::svg, PictureFormat::pdf})
+        if (name == extensionOf(format)) return format;
+    return std::nullopt;
+}
+
+const char* extensionOf(PictureFormat format) {
+    switch (format) {
+        case PictureFormat::png: return "png";
+        case PictureFormat::svg: return "svg";
+        case PictureFormat::pdf: return "pdf";
+    }
+    return "";
+}
+
+std::string pictureSizeProblem(PictureFormat format, int width, int height) {
+    if (format != PictureFormat::png || int64_t{width} * height <= kMaxPngPixels) return {};
+    return "a " + std::to_string(width) + " x " + std::to_string(height) +
+           " PNG would need more than the " + std::to_string(kMaxPngPixels) +
+           " pixels (16384 x 16384) a picture may have";
+}
+
+void writePicture(const std::string& path, PictureFormat format, int width, int height,
+                  const std::function<void(cairo_t*)>& draw, int threads) {
+    const std::string problem = pictureSizeProblem(format, width, height);
+    if (!problem.empty()) throw PictureError(problem);
+    Destination destination(path);
+    drawAndWrite(format, destination, width, height, draw, threads);
+    destination.publish();
+}
+
+void writePictureText(const std::string& path, const std::string& text) {
+    Destination destination(path);
+    if (std::fwrite(text.data(), 1, text.size(), destination.file()) != text.size())
+        destination.fail(errno);
+    destination.publish();
+}
+
+}  // namespace pie_render

@@ -1,0 +1,93 @@
+#include "paint/signal_cleanup.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+namespace pie_render {
+
+namespace {
+
+const int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGPIPE};
+
+// One slot per picture being written at once: a batch writes one per thread.
+constexpr int kSlots = 512;
+constexpr std::size_t kPathCapacity = 4096;
+
+// No initialisers: zero-filled static storage, so no page is touched
+// before a slot is used.
+struct Slot {
+    std::atomic<bool> taken;  // owned by a RegisteredTemporary
+    std::atomic<bool> live;   // path holds a temporary to remove
+    char path[kPathCapacity];
+};
+Slot gSlots[kSlots];
+
+// Async-signal-safe: atomics and unlink only.
+void removeAndEnd(int signal) {
+    for (Slot& slot : gSlots)
+        if (slot.live.load(std::memory_order_acquire)) unlink(slot.path);
+    // SA_RESETHAND restored the default action; the signal raised here is
+    // delivered once this handler returns.
+    raise(signal);
+}
+
+sigset_t fatalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kFatalSignals) sigaddset(&set, signal);
+    return set;
+}
+
+}  // namespace
+
+void removeTemporariesOnSignals() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_handler = removeAndEnd;
+        action.sa_flags = SA_RESETHAND;
+        action.sa_mask = fatalSet();
+        for (int signal : kFatalSignals) {
+            struct sigaction previous {};
+            // A signal the caller chose to ignore (nohup, a pipe's reader
+            // gone under `trap '' PIPE`) stays ignored.
+            if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+                continue;
+            sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
+FatalSignalsHeld::FatalSignalsHeld() {
+    static_assert(sizeof(sigset_t) <= sizeof(saved_), "signal mask fits");
+    const sigset_t set = fatalSet();
+    pthread_sigmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(saved_));
+}
+
+FatalSignalsHeld::~FatalSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+}
+
+RegisteredTemporary::RegisteredTemporary(const std::string& path) : slot_(-1) {
+    if (path.size() >= kPathCapacity) return;
+    for (int i = 0; i < kSlots; ++i) {
+        bool expected = false;
+        if (!gSlots[i].taken.compare_exchange_strong(expected, true)) continue;
+        std::memcpy(gSlots[i].path, path.c_str(), path.size() + 1);
+        gSlots[i].live.store(true, std::memory_order_release);
+        slot_ = i;
+        return;
+    }
+}
+
+RegisteredTemporary::~RegisteredTemporary() {
+    if (slot_ < 0) return;
+    gSlots[slot_].live.store(false, std::memory_order_release);
+    gSlots[slot_].taken.store(false, std::memory_order_release);
+}
+
+}  // namespace pie_render

@@ -1,0 +1,27 @@
+// A doughnut's centre text (its total, say), fitted inside the hole: made
+// smaller until it fits, and left out when it would have to be too small
+// to read.
+#ifndef PIE_RENDER_CENTRE_TEXT_H
+#define PIE_RENDER_CENTRE_TEXT_H
+
+#include <string>
+#include <vector>
+
+#include "document/chart_document.h"
+#include "session/chart_facts.h"
+#include "session/host_records.h"
+#include "text/text_layout.h"
+
+namespace pie_render {
+
+// The document's centre text with "{total}" replaced by the pie's total.
+std::string centreTextFor(const CentreTextSpec& spec, double total);
+
+// One frame per pie with room, centred on the pie, whose box lies inside
+// the ellipse of the hole.
+void placeCentreTexts(const ChartDocument& document, const std::vector<PieFacts>& pies,
+                      const TextEngine& engine, HostRecords& out);
+
+}  // namespace pie_render
+
+#endif

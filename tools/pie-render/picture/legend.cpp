@@ -1,0 +1,236 @@
+#include "picture/legend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "session/chart_facts.h"
+#include "session/host_knowledge.h"
+#include "session/record_tags.h"
+#include "picture/text_fit.h"
+
+namespace pie_render {
+
+namespace {
+
+// The other slice's name piece may carry its own text ("Other (3 kinds)").
+std::string otherName(const refhost::Host& host, int32_t pie, const std::string& plain) {
+    const refhost::Labels& labels = host.sliceLabels(pie, kOtherSliceTag);
+    if (!labels.name.richText) return plain;
+    std::string text;
+    for (const refhost::RichRun& run : *labels.name.richText) text += run.text;
+    return text.empty() ? plain : text;
+}
+
+std::string entryText(const LegendSpec& spec, const std::string& name, double value, double share) {
+    std::string text = spec.name ? name : "";
+    auto add = [&text](const std::string& part, bool inParentheses) {
+        if (text.empty()) text = part;
+        else text += inParentheses ? " (" + part + ")" : "  " + part;
+    };
+    if (spec.value)
+        add(spec.valueFormat ? refhost::formatWithStyle(*spec.valueFormat, value) : formatValue(value),
+            false);
+    if (spec.percent)
+        add(spec.percentFormat ? refhost::formatWithStyle(*spec.percentFormat, share)
+                               : formatPercent(share),
+            spec.value);
+    return text;
+}
+
+struct Measured {
+    refhost::RichText runs;
+    TextSize size;
+};
+
+struct Metrics {
+    int32_t swatch = 0, swatchGap = 0, columnGap = 0, rowGap = 0, plotGap = 0;
+    int32_t rowHeight = 0;
+};
+
+Metrics metricsFor(const refhost::Font& font, const std::vector<Measured>& texts) {
+    Metrics m;
+    m.swatch = static_cast<int32_t>(std::lround(font.height * 0.85));
+    m.swatchGap = static_cast<int32_t>(std::lround(font.height * 0.45));
+    m.columnGap = static_cast<int32_t>(std::lround(font.height * 1.3));
+    m.rowGap = static_cast<int32_t>(std::lround(font.height * 0.35));
+    m.plotGap = static_cast<int32_t>(std::lround(font.height * 1.2));
+    m.rowHeight = m.swatch;
+    for (const Measured& text : texts) m.rowHeight = std::max(m.rowHeight, text.size.height);
+    return m;
+}
+
+// Entries in a grid of `columns`, filled column by column (left, right) or
+// row by row (top, bottom).
+struct Grid {
+    int32_t columns = 1, rows = 1;
+    bool byColumn = true;
+    std::vector<int32_t> columnWidths;
+    int32_t width = 0, height = 0;
+    std::size_t cell(std::size_t column, std::size_t row) const {
+        return byColumn ? column * std::size_t(rows) + row : row * std::size_t(columns) + column;
+    }
+};
+
+Grid gridOf(const std::vector<Measured>& texts, const Metrics& m, int32_t columns, bool byColumn) {
+    Grid grid;
+    const auto count = static_cast<int32_t>(texts.size());
+    grid.byColumn = byColumn;
+    grid.columns = std::max(1, std::min(columns, count));
+    grid.rows = (count + grid.columns - 1) / grid.columns;
+    if (byColumn) grid.columns = (count + grid.rows - 1) / grid.rows;
+    grid.columnWidths.assign(std::size_t(grid.columns), 0);
+    for (std::size_t c = 0; c < grid.columnWidths.size(); ++c)
+        for (std::size_t r = 0; r < std::size_t(grid.rows); ++r) {
+            const std::size_t i = grid.cell(c, r);
+            if (i < texts.size())
+                grid.columnWidths[c] = std::max(grid.columnWidths[c],
+                                                m.swatch + m.swatchGap + texts[i].size.width);
+        }
+    for (int32_t w : grid.columnWidths) grid.width += w;
+    grid.width += (grid.columns - 1) * m.columnGap;
+    grid.height = grid.rows * m.rowHeight + (grid.rows - 1) * m.rowGap;
+    return grid;
+}
+
+// The fewest columns whose height fits (left, right), or the most columns
+// whose width fits (top, bottom); the closest to fitting when none does.
+Grid fittingGrid(const std::vector<Measured>& texts, const Metrics& m, bool vertical,
+                 int32_t width, int32_t height) {
+    const auto count = static_cast<int32_t>(texts.size());
+    if (vertical) {
+        for (int32_t columns = 1; columns < count; ++columns) {
+            const Grid grid = gridOf(texts, m, columns, true);
+            if (grid.height <= height) return grid;
+        }
+        return gridOf(texts, m, count, true);
+    }
+    for (int32_t columns = count; columns > 1; --columns) {
+        const Grid grid = gridOf(texts, m, columns, false);
+        if (grid.width <= width) return grid;
+    }
+    return gridOf(texts, m, 1, false);
+}
+
+std::vector<Measured> measureAll(const std::vector<LegendEntry>& entries, const refhost::Font& font,
+                                 const TextEngine& engine) {
+    std::vector<Measured> texts;
+    for (const LegendEntry& entry : entries) {
+        refhost::RichText runs{refhost::RichRun{font, entry.text}};
+        const TextSize size = measureRuns(engine, runs);
+        texts.push_back({std::move(runs), size});
+    }
+    return texts;
+}
+
+// Drops characters from the end of each text wider than `width`, an
+// ellipsis standing for them, until it fits (or only the ellipsis is left).
+void shortenToFit(std::vector<Measured>& texts, int32_t width, const TextEngine& engine) {
+    for (Measured& text : texts) {
+        std::string& words = text.runs.front().text;
+        std::string kept = words;
+        while (text.size.width > width && !kept.empty()) {
+            // One character: its UTF-8 continuation bytes, then its first byte.
+            while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80)
+                kept.pop_back();
+            if (!kept.empty()) kept.pop_back();
+            words = kept + "\u2026";
+            text.size = measureRuns(engine, text.runs);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec) {
+    refhost::Host host(model);
+    std::vector<LegendEntry> entries;
+    std::set<std::string> listed;
+    std::optional<LegendEntry> other;
+    for (const PieFacts& pie : describeChart(model, *host.chart(), host)) {
+        for (int32_t slot : pie.counterClockwise) {
+            const SliceFacts& slice = pie.slices[static_cast<std::size_t>(slot)];
+            if (slice.isOther) {
+                if (!other)
+                    other = LegendEntry{entryText(spec, otherName(host, pie.index, slice.category),
+                                                  slice.value, slice.fraction),
+                                        slice.fill};
+            } else if (listed.insert(slice.category).second) {
+                entries.push_back({entryText(spec, slice.category, slice.value, slice.fraction),
+                                   slice.fill});
+            }
+        }
+    }
+    if (other) entries.push_back(*other);
+    return entries;
+}
+
+void placeLegend(const LegendSpec& spec, const std::vector<LegendEntry>& entries,
+                 const TextEngine& engine, PlotRect& area, HostRecords& out) {
+    if (spec.position == LegendPosition::none || entries.empty()) return;
+    const bool vertical = spec.position == LegendPosition::left || spec.position == LegendPosition::right;
+    // A legend may take up to this share of the picture across its side;
+    // past it the font is made smaller, down to half its size.
+    const double widthShare = vertical ? 0.45 : 1.0, heightShare = vertical ? 1.0 : 0.4;
+    const int32_t maxWidth = static_cast<int32_t>(area.width * widthShare);
+    const int32_t maxHeight = static_cast<int32_t>(area.height * heightShare);
+    refhost::Font font = spec.font;
+    std::vector<Measured> texts;
+    Metrics m;
+    Grid grid;
+    for (double factor = 1;; factor *= 0.9) {
+        font.height = std::max(1, static_cast<int32_t>(spec.font.height * factor));
+        texts = measureAll(entries, font, engine);
+        m = metricsFor(font, texts);
+        grid = fittingGrid(texts, m, vertical, maxWidth, maxHeight);
+        if ((grid.width <= maxWidth && grid.height <= maxHeight) || factor < 0.5) break;
+    }
+    if (grid.width > maxWidth) {
+        // Still too wide at half size: the longest texts end in an ellipsis.
+        const int32_t columnWidth = (maxWidth - (grid.columns - 1) * m.columnGap) / grid.columns;
+        shortenToFit(texts, columnWidth - m.swatch - m.swatchGap, engine);
+        grid = gridOf(texts, m, grid.columns, grid.byColumn);
+    }
+    out.setTag({kNoTag, kLegendTag});
+    const int32_t areaTop = area.bottom + area.height;
+    int32_t left = 0, top = 0;
+    switch (spec.position) {
+        case LegendPosition::right: left = area.left + area.width - grid.width; break;
+        case LegendPosition::left: left = area.left; break;
+        default: left = area.left + (area.width - grid.width) / 2; break;
+    }
+    switch (spec.position) {
+        case LegendPosition::top: top = areaTop; break;
+        case LegendPosition::bottom: top = area.bottom + grid.height; break;
+        default: top = areaTop - (area.height - grid.height) / 2; break;
+    }
+    int32_t columnLeft = left;
+    for (std::size_t c = 0; c < grid.columnWidths.size(); ++c) {
+        for (std::size_t r = 0; r < std::size_t(grid.rows); ++r) {
+            const std::size_t i = grid.cell(c, r);
+            if (i >= entries.size()) continue;
+            const int32_t rowTop = top - int32_t(r) * (m.rowHeight + m.rowGap);
+            const int32_t middle = rowTop - m.rowHeight / 2;
+            out.fill(entries[i].fill);
+            out.rectangle(columnLeft, middle - m.swatch / 2, columnLeft + m.swatch,
+                          middle - m.swatch / 2 + m.swatch);
+            const TextSize size = texts[i].size;
+            const int32_t textLeft = columnLeft + m.swatch + m.swatchGap;
+            const int32_t textBottom = middle - size.height / 2;
+            out.frame(frameBox(textLeft, textBottom, textLeft + size.width, textBottom + size.height),
+                      texts[i].runs);
+        }
+        columnLeft += grid.columnWidths[c] + m.columnGap;
+    }
+    const int32_t widthTaken = std::min(area.width, grid.width + m.plotGap);
+    const int32_t heightTaken = std::min(area.height, grid.height + m.plotGap);
+    switch (spec.position) {
+        case LegendPosition::right: area.width -= widthTaken; break;
+        case LegendPosition::left: area.left += widthTaken; area.width -= widthTaken; break;
+        case LegendPosition::top: area.height -= heightTaken; break;
+        case LegendPosition::bottom: area.bottom += heightTaken; area.height -= heightTaken; break;
+        case LegendPosition::none: break;
+    }
+}
+
+}  // namespace pie_render

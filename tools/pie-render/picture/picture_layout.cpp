@@ -1,0 +1,40 @@
+#include "picture/picture_layout.h"
+
+#include "picture/centre_text.h"
+#include "session/chart_facts.h"
+#include "picture/chart_titles.h"
+#include "picture/legend.h"
+
+namespace pie_render {
+
+PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& engine) {
+    PictureLayout layout;
+    layout.plot = plotBounds(document.picture);
+    placeChartTitles(document.extras, engine, layout.plot, layout.records);
+    const LegendSpec& legend = document.extras.legend;
+    if (legend.position != LegendPosition::none)
+        placeLegend(legend, legendEntries(document.model, legend), engine, layout.plot,
+                    layout.records);
+    return layout;
+}
+
+void placeOnPies(const ChartDocument& document, const ChartSession& session,
+                 const TextEngine& engine, PictureLayout& layout) {
+    const auto pies = gatherFacts(document.model, session);
+    placeCentreTexts(document, pies, engine, layout.records);
+    spreadLabels(document.labelLayout, pies, session.records(), session.bounds(), engine, layout.labels,
+                 layout.records);
+}
+
+std::vector<const DisplayRecord*> chartRecords(const ChartSession& session, const PictureLayout& layout) {
+    return layout.labels.applied(session.records());
+}
+
+std::vector<const DisplayRecord*> pictureRecords(const ChartSession& session,
+                                                 const PictureLayout& layout) {
+    std::vector<const DisplayRecord*> records = chartRecords(session, layout);
+    records.insert(records.end(), layout.records.records().begin(), layout.records.records().end());
+    return records;
+}
+
+}  // namespace pie_render

@@ -1,0 +1,36 @@
+// Text that pie-render places itself: measured with the engine that draws
+// it, and made smaller when it would not fit.
+#ifndef PIE_RENDER_TEXT_FIT_H
+#define PIE_RENDER_TEXT_FIT_H
+
+#include <cstdint>
+#include <optional>
+
+#include "refhost/ref_host.h"
+#include "text/text_layout.h"
+
+namespace pie_render {
+
+struct TextSize {
+    int32_t width = 0, height = 0;  // logical units, rounded up
+};
+
+// Every run must carry its font.
+TextSize measureRuns(const TextEngine& engine, const refhost::RichText& runs);
+
+// The runs with every font's size times `factor` (at least one unit).
+refhost::RichText scaledRuns(const refhost::RichText& runs, double factor);
+
+// The runs made just small enough to fit width x height (unchanged when
+// they fit), and their size; nothing when that needs fonts below
+// `smallestFactor` of their size.
+struct FittedText {
+    refhost::RichText runs;
+    TextSize size;
+};
+std::optional<FittedText> fitRuns(const TextEngine& engine, const refhost::RichText& runs,
+                                  double width, double height, double smallestFactor);
+
+}  // namespace pie_render
+
+#endif

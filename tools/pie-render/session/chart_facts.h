@@ -1,0 +1,27 @@
+// The host's knowledge of a chart (host_knowledge.h) in the words a reader
+// uses: series and category names, values, shares, the categories an other
+// slice gathers. Shared by --check and the SVG's descriptions.
+#ifndef PIE_RENDER_CHART_FACTS_H
+#define PIE_RENDER_CHART_FACTS_H
+
+#include <string>
+
+#include "session/host_knowledge.h"
+
+namespace pie_render {
+
+// Numbers as a reader wants them: the value as stated ("1200", "0.25"), the
+// share with one decimal ("64.2%").
+std::string formatValue(double value);
+std::string formatPercent(double fraction);
+
+// "pie 0 \"2024\"", or "pie 0" for a series without a name.
+std::string pieName(const PieFacts& pie);
+// "Rent", or "Other (Limes, Dates)" for an other slice.
+std::string sliceName(const SliceFacts& slice);
+// "2024: Rent, 1200 (64.2%)"; a pie without a name is "Pie 1".
+std::string describeSlice(const PieFacts& pie, const SliceFacts& slice);
+
+}  // namespace pie_render
+
+#endif

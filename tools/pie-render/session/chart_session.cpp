@@ -1,0 +1,84 @@
+#include "session/chart_session.h"
+
+namespace pie_render {
+
+namespace {
+
+// A pull that fails leaves the plug-in ready to try the same pie again; a
+// few failures in a row mean it cannot. A pie that fails at the same slice
+// every time fails between the records it draws again, never many in a row:
+// a bound on the failures of the whole run ends that too.
+constexpr int kMaxFailedPulls = 16;
+constexpr int kMaxFailedPullsInAll = 1000;
+constexpr std::size_t kMaxRecords = 10000000;
+
+}  // namespace
+
+ChartSession::ChartSession(const refhost::ChartModel& model, CreatePiePlotFn create,
+                           std::unique_ptr<refhost::Measurer> measurer, const PlotRect& bounds)
+    : host_(std::make_unique<refhost::Host>(model)), bounds_(bounds) {
+    host_->setMeasurer(std::move(measurer));
+    host_->recordArcRequests(true);
+    int32_t status = 0;
+    PiePlot* plot = create(host_->chartHost(), host_->chart(), &status);
+    if (plot == nullptr || status == 0) {
+        PiePlot* made = plot != nullptr ? plot : host_->lastCreatedObject();
+        if (made != nullptr) host_->disposePlot(made);
+        throw SessionError("the plug-in could not create the chart (status " +
+                           std::to_string(status) + ")");
+    }
+    try {
+        host_->methodsOf(plot)->setPlotBounds(plot, &bounds);
+        pullRecords(plot);
+    } catch (...) {
+        host_->disposePlot(plot);
+        releaseRecords();
+        throw;
+    }
+    host_->disposePlot(plot);
+}
+
+ChartSession::~ChartSession() { releaseRecords(); }
+
+void ChartSession::pullRecords(PiePlot* plot) {
+    const PlotMethods* methods = host_->methodsOf(plot);
+    int failedPulls = 0, failedPullsInAll = 0;
+    while (records_.size() < kMaxRecords) {
+        DisplayRecord* record = methods->nextPlotRecord(plot);
+        if (record == nullptr) {
+            if (++failedPulls >= kMaxFailedPulls)
+                throw SessionError("the plug-in failed to draw the chart (" +
+                                   std::to_string(failedPulls) + " failed pulls in a row)");
+            if (++failedPullsInAll >= kMaxFailedPullsInAll)
+                throw SessionError("the plug-in failed to draw the chart (" +
+                                   std::to_string(failedPullsInAll) + " failed pulls in all)");
+            continue;
+        }
+        failedPulls = 0;
+        records_.push_back(record);
+        if (record->kind == REC_END) return;
+    }
+    throw SessionError("the plug-in sent more than " + std::to_string(kMaxRecords) +
+                       " records without an end");
+}
+
+void ChartSession::releaseRecords() {
+    for (const DisplayRecord* record : records_)
+        host_->releaseRecord(const_cast<DisplayRecord*>(record));
+    records_.clear();
+}
+
+std::vector<std::string> ChartSession::close() {
+    releaseRecords();
+    std::vector<std::string> complaints = host_->violations();
+    const refhost::Counts live = host_->live();
+    if (!(live == refhost::Counts{}))
+        complaints.push_back("left alive after the plot was destroyed: " +
+                             std::to_string(live.records) + " records, " +
+                             std::to_string(live.lists) + " lists, " +
+                             std::to_string(live.pointLists) + " point lists, " +
+                             std::to_string(live.blocks) + " blocks");
+    return complaints;
+}
+
+}  // namespace pie_render
