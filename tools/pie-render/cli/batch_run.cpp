@@ -1,6 +1,10 @@
 #include "cli/batch_run.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <atomic>
 #include <chrono>
@@ -117,6 +121,20 @@ std::vector<BatchJob> planBatch(const std::vector<std::string>& documents,
         jobs.push_back({document, output});
     }
     return jobs;
+}
+
+void makeOutputFolder(const std::string& path) {
+    // Each prefix ending before a slash, then the whole path; one that exists
+    // already (as a folder or not: mkdir says) is passed over.
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (!folder.empty() && mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+            throw std::runtime_error("cannot make the folder " + folder + ": " + std::strerror(errno));
+        if (slash == std::string::npos) break;
+    }
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        throw std::runtime_error("cannot make the folder " + path + ": " + std::strerror(ENOTDIR));
 }
 
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const BatchSettings& settings,

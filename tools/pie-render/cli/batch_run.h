@@ -23,6 +23,11 @@ struct BatchJob {
 std::vector<BatchJob> planBatch(const std::vector<std::string>& documents,
                                 const std::string& outDir, PictureFormat format);
 
+// Makes the folder a batch draws into, and every folder above it that is
+// missing (as mkdir -p); throws std::runtime_error naming the one that
+// could not be made.
+void makeOutputFolder(const std::string& path);
+
 struct BatchSettings {
     PictureRequest request;  // its format set
     SvgUnit svgUnit = SvgUnit::px;

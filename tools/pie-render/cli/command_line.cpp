@@ -9,6 +9,8 @@ namespace pie_render {
 
 const char* const kVersion = "pie-render 0.1.0";
 
+const char* const kHelpHint = "Try 'pie-render --help' for the options.";
+
 const char* const kUsage =
     "usage: pie-render CHART.json -o OUT.png|OUT.svg|OUT.pdf [--width W --height H]\n"
     "                  [--scale S] [--svg-units px|pt] [--dump] [--plugin PATH]\n"
@@ -24,8 +26,9 @@ const char* const kUsage =
     "  --format F         png, svg or pdf for --out-dir and standard output\n"
     "  -j, --jobs N       documents drawn at once (default: one per core)\n"
     "  --width W          picture width in pixels (points for SVG and PDF)\n"
-    "  --height H         picture height; both default to the document's, and\n"
-    "                     fonts follow them by min(W / its width, H / its height)\n"
+    "  --height H         picture height; both default to the document's, one\n"
+    "                     alone keeps its proportions, and fonts follow them by\n"
+    "                     min(W / its width, H / its height)\n"
     "  --scale S          draw S times as large (0.1 to 10), e.g. 2 for dense screens\n"
     "  --svg-units U      the SVG's width and height in px (default: a browser shows\n"
     "                     it at the PNG's size) or pt (the PDF's size)\n"

@@ -34,6 +34,8 @@ struct Options {
 constexpr int kMaxJobs = 256;
 
 extern const char* const kUsage;
+// The one line that follows a command-line mistake's message.
+extern const char* const kHelpHint;
 extern const char* const kVersion;  // "pie-render 0.1.0"
 
 Options parseCommandLine(const std::vector<std::string>& arguments);

@@ -73,9 +73,7 @@ void checkStandardOutput() {
 
 int runBatch(const pie_render::Options& options, CreatePiePlotFn create) {
     const auto jobs = pie_render::planBatch(options.charts, *options.outDir, *options.format);
-    if (mkdir(options.outDir->c_str(), 0777) != 0 && errno != EEXIST)
-        throw std::runtime_error("cannot make the folder " + *options.outDir + ": " +
-                                 std::strerror(errno));
+    pie_render::makeOutputFolder(*options.outDir);
     pie_render::BatchSettings settings;
     settings.request = {options.width, options.height, options.scale, options.format};
     settings.svgUnit = options.svgUnit.value_or(pie_render::SvgUnit::px);
@@ -137,7 +135,7 @@ int main(int argc, char** argv) {
         }
         return run(options);
     } catch (const pie_render::UsageError& error) {
-        std::cerr << "pie-render: " << error.what() << "\n" << pie_render::kUsage;
+        std::cerr << "pie-render: " << error.what() << "\n" << pie_render::kHelpHint << "\n";
         return kRefused;
     } catch (const pie_render::DocumentError& error) {
         std::cerr << error.what() << "\n";

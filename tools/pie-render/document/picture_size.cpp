@@ -7,9 +7,21 @@
 
 namespace pie_render {
 
+namespace {
+
+// The other side of a picture given one side, in the document's proportions.
+int proportionalSide(int given, int32_t givenSide, int32_t otherSide) {
+    const long side = std::lround(double(given) * otherSide / givenSide);
+    return int(std::clamp<long>(side, kMinPictureSide, kMaxPictureSide));
+}
+
+}  // namespace
+
 void resizePicture(ChartDocument& document, std::optional<int> width, std::optional<int> height,
                    std::optional<double> scale) {
     Picture& picture = document.picture;
+    if (width && !height) height = proportionalSide(*width, picture.width, picture.height);
+    if (height && !width) width = proportionalSide(*height, picture.height, picture.width);
     const double widthRatio = width ? double(*width) / picture.width : 1;
     const double heightRatio = height ? double(*height) / picture.height : 1;
     if (width) picture.width = *width;

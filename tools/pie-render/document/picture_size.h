@@ -8,7 +8,8 @@
 
 namespace pie_render {
 
-// --width and --height replace the document's size; unless the document
+// --width and --height replace the document's size (one alone keeps the
+// document's proportions, the other side rounded); unless the document
 // says "scaleFonts": false, every font then follows the picture by
 // min(width / document width, height / document height). --scale replaces
 // the document's scale.

@@ -185,8 +185,28 @@ TEST(CommandLine, BatchesAndStreamsThatCannotWorkAreRefused) {
         const auto result = runTool(line);
         EXPECT_EQ(result.exitStatus, 2) << message;
         EXPECT_EQ(result.err.rfind("pie-render: " + message, 0), 0u) << result.err;
+        // The message and one line pointing to --help, not the whole usage.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+        EXPECT_NE(result.err.find("\nTry 'pie-render --help' for the options.\n"), std::string::npos)
+            << result.err;
     }
     EXPECT_FALSE(pie_render_test::fileExists(out));
+}
+
+TEST(Batch, TheOutputFolderIsMadeWithTheFoldersAboveIt) {
+    ScratchFolder folder;
+    writeFile(folder.file("a.json"), kGood);
+    const auto made = runTool({folder.file("a.json"), "--out-dir", folder.file("x/y/z")});
+    EXPECT_EQ(made.exitStatus, 0) << made.err;
+    EXPECT_TRUE(pie_render_test::fileExists(folder.file("x/y/z/a.png")));
+    // Again into the folders now there, with a trailing slash.
+    EXPECT_EQ(runTool({folder.file("a.json"), "--out-dir", folder.file("x/y/z/")}).exitStatus, 0);
+    // A file where a folder should be is named.
+    writeFile(folder.file("plain"), "");
+    const auto blocked = runTool({folder.file("a.json"), "--out-dir", folder.file("plain/sub")});
+    EXPECT_EQ(blocked.exitStatus, 1);
+    EXPECT_NE(blocked.err.find("cannot make the folder " + folder.file("plain/sub")), std::string::npos)
+        << blocked.err;
 }
 
 TEST(Streams, ADocumentFromStandardInputIsDrawnToStandardOutput) {

@@ -117,6 +117,31 @@ TEST(PictureScale, FontsFollowTheSizeGivenOnTheCommandLine) {
     }
 }
 
+TEST(PictureScale, OneSideAloneKeepsTheDocumentsProportions) {
+    const auto base = pie_render::readChartDocument(nlohmann::json::parse(kChart));  // 300 x 200
+    const struct {
+        std::optional<int> width, height;
+        int expectedWidth, expectedHeight;
+    } cases[] = {
+        {450, std::nullopt, 450, 300}, {std::nullopt, 100, 150, 100}, {301, std::nullopt, 301, 201},
+        {600, 100, 600, 100},  // both given: as given
+        {16, std::nullopt, 16, 16},  // never below the smallest side
+        {std::nullopt, 30000, 32767, 30000},  // nor above the largest
+    };
+    for (const auto& c : cases) {
+        auto document = base;
+        pie_render::resizePicture(document, c.width, c.height, std::nullopt);
+        EXPECT_EQ(document.picture.width, c.expectedWidth) << c.width.value_or(0) << " " << c.height.value_or(0);
+        EXPECT_EQ(document.picture.height, c.expectedHeight) << c.width.value_or(0) << " " << c.height.value_or(0);
+    }
+    // Drawn: the picture is of that size, and the labels' fonts halve with it
+    // (a 900 x 560 chart at --width 450 is 450 x 280, not 450 x 560 with
+    // its fonts halved in a tall picture).
+    const Image half = render(kChart, {"--width", "150"});
+    EXPECT_EQ(half.width, 150);
+    EXPECT_EQ(half.height, 100);
+}
+
 int unknownGlyphs(const pie_render::TextEngine& engine, const std::string& text) {
     pie_render::HostRecords records;
     records.frame(pie_render::frameBox(0, 0, 100, 100), {{pie_render::defaultFrameFont(), text}});
