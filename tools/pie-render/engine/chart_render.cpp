@@ -66,7 +66,7 @@ void writeChartPicture(const ChartDocument& document, const std::string& fileNam
             setPdfTitle(cr, pdfTitle(document, fileName));
             paintChart(cr, document, records, text);
         },
-        output.encodeThreads);
+        output.encodeThreads, kScreenDotsPerInch * document.picture.scale);
 }
 
 }  // namespace pie_render

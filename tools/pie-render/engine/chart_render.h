@@ -52,6 +52,10 @@ ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn crea
 void paintChart(cairo_t* cr, const ChartDocument& document,
                 const std::vector<const DisplayRecord*>& records, const TextEngine& text);
 
+// A picture pixel is a CSS pixel: a PNG at scale S states 96 x S dots per
+// inch, so that it is placed on a page at the size it shows on a screen.
+constexpr double kScreenDotsPerInch = 96;
+
 struct PictureOutput {
     std::string path;  // "-": standard output
     PictureFormat format = PictureFormat::png;

@@ -158,7 +158,7 @@ cairo_surface_t* createSurface(PictureFormat format, std::FILE* file, int width,
 }
 
 void drawAndWrite(PictureFormat format, const Destination& destination, int width, int height,
-                  const std::function<void(cairo_t*)>& draw, int threads) {
+                  const std::function<void(cairo_t*)>& draw, int threads, double dotsPerInch) {
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         createSurface(format, destination.file(), width, height), cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
@@ -167,7 +167,7 @@ void drawAndWrite(PictureFormat format, const Destination& destination, int widt
     cr.reset();
     if (status == CAIRO_STATUS_SUCCESS && format == PictureFormat::png) {
         errno = 0;
-        if (!encodePng(surface.get(), destination.file(), threads)) destination.fail(errno);
+        if (!encodePng(surface.get(), destination.file(), threads, dotsPerInch)) destination.fail(errno);
     }
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
@@ -208,11 +208,11 @@ std::string pictureSizeProblem(PictureFormat format, int width, int height) {
 }
 
 void writePicture(const std::string& path, PictureFormat format, int width, int height,
-                  const std::function<void(cairo_t*)>& draw, int threads) {
+                  const std::function<void(cairo_t*)>& draw, int threads, double dotsPerInch) {
     const std::string problem = pictureSizeProblem(format, width, height);
     if (!problem.empty()) throw PictureError(problem);
     Destination destination(path);
-    drawAndWrite(format, destination, width, height, draw, threads);
+    drawAndWrite(format, destination, width, height, draw, threads, dotsPerInch);
     destination.publish();
 }
 

@@ -39,9 +39,11 @@ public:
 // `draw` gets a context on a surface of width x height device units (pixels
 // for PNG, points for SVG and PDF). Throws PictureError naming `path`; on
 // failure, or when a fatal signal ends the process, no file is left at
-// `path` or beside it. A PNG is encoded on up to `threads` threads.
+// `path` or beside it. A PNG is encoded on up to `threads` threads and
+// states `dotsPerInch` as its resolution.
 void writePicture(const std::string& path, PictureFormat format, int width, int height,
-                  const std::function<void(cairo_t*)>& draw, int threads = 1);
+                  const std::function<void(cairo_t*)>& draw, int threads = 1,
+                  double dotsPerInch = 96);
 
 // A picture already written out as text (the SVG), published the same way.
 void writePictureText(const std::string& path, const std::string& text);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -181,7 +182,7 @@ std::vector<Band> deflateInBands(const Image& image, int threads) {
 
 }  // namespace
 
-bool encodePng(cairo_surface_t* surface, std::FILE* out, int threads) {
+bool encodePng(cairo_surface_t* surface, std::FILE* out, int threads, double dotsPerInch) {
     cairo_surface_flush(surface);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
@@ -218,9 +219,16 @@ bool encodePng(cairo_surface_t* surface, std::FILE* out, int threads) {
     putBigEndian(header, uint32_t(image.height));
     // 8 bits a channel, RGB or RGBA, deflate, adaptive filtering, no interlace.
     header.insert(header.end(), {8, uint8_t(image.opaque ? 2 : 6), 0, 0, 0});
+    // pHYs: pixels per metre across and down, unit 1 (the metre).
+    std::vector<uint8_t> resolution;
+    const auto perMetre = uint32_t(std::lround(std::clamp(dotsPerInch, 1.0, 1e6) / 0.0254));
+    putBigEndian(resolution, perMetre);
+    putBigEndian(resolution, perMetre);
+    resolution.push_back(1);
     errno = 0;
     bool written = std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature &&
-                   writeChunk(out, "IHDR", header.data(), header.size());
+                   writeChunk(out, "IHDR", header.data(), header.size()) &&
+                   writeChunk(out, "pHYs", resolution.data(), resolution.size());
     for (const Band& band : bands)
         written = written && writeChunk(out, "IDAT", band.deflated.data(), band.deflated.size());
     written = written && writeChunk(out, "IEND", nullptr, 0);

@@ -14,9 +14,11 @@ namespace pie_render {
 // opaque, else as RGBA (not premultiplied): the colour types cairo's own
 // writer picks, so the decoded pixels are the same. Up to `threads` threads
 // deflate bands of rows at once (a batch, already one thread per core, asks
-// for 1). False when the surface cannot be encoded or a write fails (errno
-// then says why).
-bool encodePng(cairo_surface_t* surface, std::FILE* out, int threads);
+// for 1). The file states its physical resolution, `dotsPerInch` (96 for a
+// picture at scale 1, 192 at scale 2), so that a word processor places it
+// at its size on the page. False when the surface cannot be encoded or a
+// write fails (errno then says why).
+bool encodePng(cairo_surface_t* surface, std::FILE* out, int threads, double dotsPerInch = 96);
 
 }  // namespace pie_render
 

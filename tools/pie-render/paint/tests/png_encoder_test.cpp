@@ -1,6 +1,9 @@
 // The PNG encoder against cairo's own writer: whatever the image, the band
-// count or the colour type chosen, the file decodes to the same pixels.
+// count or the colour type chosen, the file decodes to the same pixels; and
+// libpng reads the resolution it states.
 #include <gtest/gtest.h>
+
+#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -85,6 +88,56 @@ TEST(PngEncoder, ChoosesRgbOnlyForOpaquePictures) {
         const std::string bytes = pie_render_test::readFile(folder.file("ours.png"));
         ASSERT_GT(bytes.size(), 26u);
         EXPECT_EQ(bytes[25], opaque ? 2 : 6);
+    }
+}
+
+// The physical resolution as libpng reads it: pixels per metre across and
+// down, and whether the unit is the metre; all 0 when the file has none.
+struct Resolution {
+    png_uint_32 x = 0, y = 0;
+    int unit = -1;
+};
+Resolution resolutionOf(const std::string& path) {
+    Resolution resolution;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return resolution;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, in);
+        png_read_info(png, info);
+        if (!png_get_pHYs(png, info, &resolution.x, &resolution.y, &resolution.unit))
+            resolution = Resolution{};
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(in);
+    return resolution;
+}
+
+TEST(PngEncoder, StatesTheResolutionALibraryReads) {
+    ScratchFolder folder;
+    cairo_surface_t* surface = testImage(40, 30, true);
+    // 96 dots per inch is 3779.5 per metre; 192 is 7559.1.
+    for (const auto& [dpi, perMetre] : {std::pair{96.0, 3780u}, {192.0, 7559u}, {9.6, 378u}}) {
+        std::FILE* out = std::fopen(folder.file("ours.png").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        EXPECT_TRUE(pie_render::encodePng(surface, out, 1, dpi));
+        std::fclose(out);
+        const Resolution resolution = resolutionOf(folder.file("ours.png"));
+        EXPECT_EQ(resolution.x, perMetre) << dpi;
+        EXPECT_EQ(resolution.y, perMetre) << dpi;
+        EXPECT_EQ(resolution.unit, PNG_RESOLUTION_METER) << dpi;
+    }
+    cairo_surface_destroy(surface);
+    // Drawn by the tool: 96 dpi times the scale, on one thread or several.
+    pie_render_test::writeFile(folder.file("chart.json"), R"({"width": 900, "height": 600,
+        "categories": ["A", "B"], "series": [{"values": [2, 1]}]})");
+    for (const auto& [scale, perMetre] : {std::pair{"1", 3780u}, {"2", 7559u}, {"0.5", 1890u}}) {
+        const auto result = pie_render_test::runTool(
+            {folder.file("chart.json"), "-o", folder.file("chart.png"), "--scale", scale});
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(resolutionOf(folder.file("chart.png")).x, perMetre) << scale;
+        EXPECT_EQ(resolutionOf(folder.file("chart.png")).y, perMetre) << scale;
     }
 }
 
