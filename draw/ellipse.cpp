@@ -108,7 +108,7 @@ double normalizeAngle(double a) {
 }
 
 bool hasNoSweep(double start, double end) {
-    return start == end || (end < start && start - end < kWholeTurnTolerance);
+    return start == end || (end < start && start - end <= kNoSweepShortfall);
 }
 
 double sweepOf(double start, double end) {

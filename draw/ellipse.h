@@ -23,11 +23,17 @@ double normalizeAngle(double a);
 
 // How near a full turn a received sweep must come to be the whole circle: a
 // pie of one slice ends at its start plus 2*pi, which the subtraction may miss
-// by an ulp. Within the same distance below its start, an end is the rounding
-// of accumulated angles (a last slice of value 0), not a turn through 0.
+// by an ulp.
 constexpr double kWholeTurnTolerance = 1e-9;
 
-// Equal ends, or an end within the tolerance below the start: the slice has
+// How far below its start an end may lie and still be the start itself: what
+// the rounding of a total leaves a closing slice of value 0 (a total a hair
+// short of the sum puts its start past the turn), not a turn through 0. A
+// total within one part in ten million of the sum stays inside; the sweep
+// given up draws less than a unit on any radius below a million units.
+constexpr double kNoSweepShortfall = 1e-6;
+
+// Equal ends, or an end within the shortfall below the start: the slice has
 // no sweep.
 bool hasNoSweep(double start, double end);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,30 +182,55 @@ TEST_F(ChartStream, ZeroValuedSliceQueuesNothing) {
     EXPECT_TRUE(chart.disposeClean());
 }
 
-// These values add up to their total, yet the accumulated start of the last
-// slice lands an ulp beyond the first start plus 2*pi: the last slice, of
-// value 0, ends just below its start. It shows nothing, in every kind of pie,
-// instead of a whole disc over the slices drawn before it.
+// A zero-valued last slice whose end rounding left just below its start:
+// values that add up to their total, yet whose accumulated start lands an ulp
+// beyond the first start plus 2*pi; or a total a hair short of the sum (to
+// one part in 10^9), which puts that start about 3e-9 rad past the turn. It
+// shows nothing, in every kind of pie and also as the other slice of a
+// grouped pie, instead of a whole disc over the slices drawn before it.
+struct ClosingZeroCase {
+    const char* name;
+    std::vector<double> values;
+    int32_t firstSliceAngle;
+    std::optional<double> total;
+    int32_t otherAfter;  // 0: no grouping
+};
+
+const ClosingZeroCase kClosingZeroCases[] = {
+    {"an ulp past the turn", {978, 773, 410, 0}, 236, std::nullopt, 0},
+    {"a total a hair short of the sum", {1, 1, 0}, 0, 1.999999999, 0},
+    {"the same, grouped", {1, 1, 0, 0}, 0, 1.999999999, 2},
+};
+
 TEST_F(ChartStream, ZeroValuedLastSliceEndingJustBelowItsStartQueuesNothing) {
-    for (const bool solid : {false, true}) {
-        for (const int32_t hole : {0, 40}) {
-            refhost::ChartModel model = flatChart({978, 773, 410, 0}, 236);
-            if (solid) model.chartKind = CHART_KIND_3D;
-            model.holePercent = hole;
-            Chart chart(model);
-            ASSERT_TRUE(chart.created());
-            chart.place(0, 0, 0, 100, solid ? 50 : 100, solid ? 20 : 0);
-            const Lines lines = chart.pullToEnd();
-            const auto zeroFill = std::find(lines.begin(), lines.end(), fillOf(3));
-            if (solid || hole == 0) {
-                EXPECT_EQ(zeroFill, lines.end()) << solid << " " << hole;
-            } else {
-                // A flat doughnut segment of no sweep keeps its two one-point arcs.
-                ASSERT_NE(zeroFill, lines.end());
-                ASSERT_NE(zeroFill + 1, lines.end());
-                EXPECT_EQ(zeroFill[1].rfind("POLYGON n=2 ", 0), 0u) << zeroFill[1];
+    for (const ClosingZeroCase& c : kClosingZeroCases) {
+        for (const bool solid : {false, true}) {
+            for (const int32_t hole : {0, 40}) {
+                SCOPED_TRACE(std::string(c.name) + (solid ? ", solid" : ", flat") + ", hole " +
+                             std::to_string(hole));
+                refhost::ChartModel model = flatChart(c.values, c.firstSliceAngle);
+                if (solid) model.chartKind = CHART_KIND_3D;
+                model.holePercent = hole;
+                model.series[0].total = c.total;
+                model.otherAfter = c.otherAfter;
+                const int closing = static_cast<int>(c.otherAfter > 0 ? c.otherAfter
+                                                                      : c.values.size() - 1);
+                model.otherFill = drawtest::solid(static_cast<uint8_t>(10 * (closing + 1)), 0, 0);
+                Chart chart(model);
+                ASSERT_TRUE(chart.created());
+                chart.place(0, 0, 0, 100, solid ? 50 : 100, solid ? 20 : 0);
+                const Lines lines = chart.pullToEnd();
+                const auto zeroFill = std::find(lines.begin(), lines.end(), fillOf(closing));
+                if (solid || hole == 0) {
+                    EXPECT_EQ(zeroFill, lines.end());
+                } else {
+                    // A flat doughnut segment of no sweep keeps its two one-point arcs.
+                    ASSERT_NE(zeroFill, lines.end());
+                    ASSERT_NE(zeroFill + 1, lines.end());
+                    EXPECT_EQ(zeroFill[1].rfind("POLYGON n=2 ", 0), 0u) << zeroFill[1];
+                }
+                EXPECT_TRUE(chart.disposeClean());
             }
-            EXPECT_TRUE(chart.disposeClean());
         }
     }
 }
