@@ -18,9 +18,14 @@ int32_t offsetBy(int32_t base, int64_t delta) {
 // for such sums.
 int64_t truncatedInt32(double v) { return toInt32(v); }
 
-// A radius or depth in units: a scale of 0 or below gives none, never a
-// negative one.
+// A radius in units: a scale of 0 or below gives none, never a negative one.
 int32_t unitsAtLeastZero(double v) { return v > 0.0 ? roundHalfUp(v) : 0; }
+
+// The depth in units. Only a scale of 0 or below gives none: at a positive
+// scale a negative depth percent keeps its sign, as written.
+int32_t depthUnits(double scale, double depthScale) {
+    return scale > 0.0 ? roundHalfUp(scale * depthScale) : 0;
+}
 
 // The unshrunk half-axes, kept for the shrink after the pie is placed.
 struct PieSize {
@@ -32,7 +37,7 @@ PieSize sizePie(PieInfo* pie, double scale) {
     const PieSize size{scale * pie->radiusScale * 0.5, scale * pie->yScale * 0.5};
     pie->rx = unitsAtLeastZero(size.rxd);
     pie->ry = unitsAtLeastZero(size.ryd);
-    pie->depth = unitsAtLeastZero(scale * pie->depthScale);
+    pie->depth = depthUnits(scale, pie->depthScale);
     return size;
 }
 
