@@ -4,6 +4,8 @@
 
 #include "draw/ellipse.h"
 #include "draw/label_placement.h"
+#include "draw/slice_parts.h"
+#include "draw/solid_renderers.h"
 #include "core/numeric.h"
 #include "core/owned.h"
 #include "core/slot_order.h"
@@ -24,6 +26,13 @@ struct SliceAngles {
     double* keys;
     int32_t* drawOrder;
 };
+
+// How far back a direction lies: the height of its point on the key circle.
+double midKey(double mid) {
+    PlotPoint onCircle;
+    pointOnEllipse(nullptr, mid, kKeyRadius, kKeyRadius, &onCircle);
+    return onCircle.y;
+}
 
 double midAngle(const SliceAngles& angles, int32_t slot) {
     return (angles.end[slot] + angles.start[slot]) * 0.5;
@@ -50,11 +59,9 @@ void accumulateAngles(const ChartDesc* chart, const SeriesDesc* series, int32_t 
 // The tests are strict, and the bottom wins over the top for a slice that
 // holds both.
 double sortKey(double start, double end, double mid) {
-    if (start < kThreeHalfPi && end > kThreeHalfPi) return kNearestKey;
-    if (start < kHalfPi && end > kHalfPi) return kFarthestKey;
-    PlotPoint onCircle;
-    pointOnEllipse(nullptr, mid, kKeyRadius, kKeyRadius, &onCircle);
-    return onCircle.y;
+    if (holdsNearPoint(start, end)) return kNearestKey;
+    if (holdsFarPoint(start, end)) return kFarthestKey;
+    return midKey(mid);
 }
 
 // The series order indexes every array of the pass; drawOrder, not yet
@@ -65,30 +72,89 @@ bool seriesOrderUsable(const int32_t* order, int32_t count, const SliceAngles& a
     return namesEachSlotOnce(order, count, [marks](int32_t slot) -> int32_t& { return marks[slot]; });
 }
 
-// The host's sort must hand back a rearrangement of the slots: an index
-// outside the pie, or one slot twice, is refused before anything is drawn.
+// The host's sort must hand back a rearrangement of the entries: an index
+// outside them, or one entry twice, is refused before anything is drawn.
 // The keys have served the sort, so their array holds the marks.
-bool sortedOrderUsable(int32_t count, const SliceAngles& angles) {
-    double* marks = angles.keys;
-    for (int32_t i = 0; i < count; ++i) marks[i] = 0.0;
-    return namesEachSlotOnce(angles.drawOrder, count,
-                             [marks](int32_t slot) -> double& { return marks[slot]; });
+bool sortedOrderUsable(int32_t entries, double* keys, const int32_t* order) {
+    for (int32_t i = 0; i < entries; ++i) keys[i] = 0.0;
+    return namesEachSlotOnce(order, entries,
+                             [keys](int32_t entry) -> double& { return keys[entry]; });
 }
 
-bool sortBackToFront(PiePlot* plot, int32_t count, const SliceAngles& angles) {
-    for (int32_t slot = 0; slot < count; ++slot) {
-        angles.keys[slot] =
-            sortKey(angles.start[slot], angles.end[slot], midAngle(angles, slot));
-        angles.drawOrder[slot] = slot;
+// A slice drawn in parts (isSplitSlice): what the host is asked once, at its
+// first part, and kept for the others.
+struct SplitSlice {
+    int32_t slot;
+    int32_t partsLeft;  // its top face and labels follow the last
+    PlotPoint centre;
+    SliceStyle style;
+};
+
+// What the pass sorts and draws. Entry e below the slice count is slot e,
+// whole, or the first part of a split slice; the other two parts of the j-th
+// split slice (by ascending slot) are the entries count + 2j and count + 2j + 1.
+struct DrawPlan {
+    int32_t count;
+    int32_t entries;
+    double* keys;
+    int32_t* order;
+    SplitSlice* splits;
+    int32_t splitCount;
+};
+
+// The split slice and part an entry names, or null for a slot drawn whole.
+SplitSlice* splitOf(const DrawPlan& plan, int32_t entry, int32_t* part) {
+    if (entry >= plan.count) {
+        *part = 1 + (entry - plan.count) % 2;
+        return &plan.splits[(entry - plan.count) / 2];
     }
-    plot->host->sortByKey(plot->sortContext, angles.keys, angles.drawOrder, count);
-    return sortedOrderUsable(count, angles);
+    *part = 0;
+    int32_t low = 0;
+    int32_t high = plan.splitCount;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (plan.splits[middle].slot < entry) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < plan.splitCount && plan.splits[low].slot == entry ? &plan.splits[low] : nullptr;
+}
+
+bool sortBackToFront(PiePlot* plot, const DrawPlan& plan, const SliceAngles& angles) {
+    for (int32_t entry = 0; entry < plan.entries; ++entry) {
+        int32_t part = 0;
+        const SplitSlice* split = splitOf(plan, entry, &part);
+        if (split == nullptr) {
+            plan.keys[entry] =
+                sortKey(angles.start[entry], angles.end[entry], midAngle(angles, entry));
+        } else {
+            const int32_t slot = split->slot;
+            plan.keys[entry] =
+                midKey(splitSlicePart(angles.start[slot], angles.end[slot], part).mid);
+        }
+        plan.order[entry] = entry;
+    }
+    plot->host->sortByKey(plot->sortContext, plan.keys, plan.order, plan.entries);
+    return sortedOrderUsable(plan.entries, plan.keys, plan.order);
 }
 
 // A pie that the layout left no width for gets no shapes; its labels and
 // title are still placed. One with width but no height (a solid pie seen
 // edge-on) is drawn: its side shows.
 bool hasRoom(const PieInfo* pie) { return pie->rx > 0; }
+
+// Only the body of a solid slice can lie behind a neighbour's.
+int32_t countSplitSlices(const PiePlot* plot, const PieInfo* pie, int32_t count,
+                         const SliceAngles& angles) {
+    if (solidKindOf(plot) == SolidKind::none || !hasRoom(pie)) return 0;
+    int32_t splits = 0;
+    for (int32_t slot = 0; slot < count; ++slot) {
+        if (isSplitSlice(angles.start[slot], angles.end[slot])) ++splits;
+    }
+    return splits;
+}
 
 // The slice's centre, moved along its mid angle by its explosion.
 PlotPoint sliceCentre(const PieInfo* pie, int32_t explosion, double mid) {
@@ -132,6 +198,36 @@ int32_t drawSlice(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_t slo
     return placeSliceLabels(plot, pie, &pie->slices[slot], &centre, mid);
 }
 
+// One part of a split slice: its style and explosion are asked at the first
+// part drawn; the last part drawn is followed by the slice's whole top face
+// and its labels, as the renderer would have queued them.
+int32_t drawSlicePart(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, SplitSlice* split,
+                      int32_t part, const SliceAngles& angles) {
+    PieInfo* pie = &plot->pies[pieIndex];
+    ChartHost* host = plot->host;
+    const int32_t slot = split->slot;
+    const double mid = midAngle(angles, slot);
+    if (split->partsLeft == kSplitSliceParts) {
+        split->style = SliceStyle{};
+        if (!host->getSliceStyle(host, chart, pieIndex, slot, &split->style)) return 0;
+        split->centre = sliceCentre(pie, host->getExplosion(host, chart, pieIndex, slot), mid);
+    }
+    const SolidKind kind = solidKindOf(plot);
+    const double start = angles.start[slot];
+    const double end = angles.end[slot];
+    const SlicePart piece = splitSlicePart(start, end, part);
+    if (!drawSolidSides(plot, kind, &split->centre, piece.from, piece.to, pie->rx, pie->ry,
+                        pie->depth, &split->style)) {
+        return 0;
+    }
+    if (--split->partsLeft > 0) return 1;
+    if (!drawSolidTop(plot, kind, &split->centre, start, end, pie->rx, pie->ry, pie->depth,
+                      &split->style)) {
+        return 0;
+    }
+    return placeSliceLabels(plot, pie, &pie->slices[slot], &split->centre, mid);
+}
+
 int32_t placePieTitle(PiePlot* plot, PieInfo* pie) {
     if (pie->titleList == nullptr) return 1;
     const int32_t height = pie->titleHeightAbove != 0 ? pie->titleHeightAbove
@@ -139,14 +235,62 @@ int32_t placePieTitle(PiePlot* plot, PieInfo* pie) {
     return placeTitle(plot, &pie->titleList, pie->titlePos, pie->titleWidth, height);
 }
 
-// The slices from the highest key (farthest back) to the lowest.
-int32_t drawSlices(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_t count,
-                   const SliceAngles& angles) {
-    for (int32_t i = count - 1; i >= 0; --i) {
-        const int32_t slot = angles.drawOrder[i];
-        if (!drawSlice(plot, chart, pieIndex, slot, angles)) return 0;
+// The entries from the highest key (farthest back) to the lowest.
+int32_t drawEntries(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, const DrawPlan& plan,
+                    const SliceAngles& angles) {
+    for (int32_t i = plan.entries - 1; i >= 0; --i) {
+        const int32_t entry = plan.order[i];
+        int32_t part = 0;
+        SplitSlice* split = splitOf(plan, entry, &part);
+        const int32_t drawn = split == nullptr
+                                  ? drawSlice(plot, chart, pieIndex, entry, angles)
+                                  : drawSlicePart(plot, chart, pieIndex, split, part, angles);
+        if (!drawn) return 0;
     }
     return 1;
+}
+
+int32_t sortAndDraw(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, const DrawPlan& plan,
+                    const SliceAngles& angles) {
+    if (!sortBackToFront(plot, plan, angles)) return 0;
+    return drawEntries(plot, chart, pieIndex, plan, angles);
+}
+
+// A pie with split slices sorts and draws its entries in arrays of their
+// own, obtained after the pass's four and released before them.
+int32_t drawWithSplits(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_t count,
+                       int32_t splitCount, const SliceAngles& angles) {
+    const int64_t entries = static_cast<int64_t>(count) + 2 * static_cast<int64_t>(splitCount);
+    uint32_t keyBytes = 0;
+    uint32_t orderBytes = 0;
+    uint32_t splitBytes = 0;
+    if (entries > INT32_MAX || !byteCount(entries, sizeof(double), &keyBytes) ||
+        !byteCount(entries, sizeof(int32_t), &orderBytes) ||
+        !byteCount(splitCount, sizeof(SplitSlice), &splitBytes)) {
+        return 0;
+    }
+    const Services services(plot);
+    OwnedBlock keys(services.table(), services.allocMemory(keyBytes));
+    if (!keys) return 0;
+    OwnedBlock order(services.table(), services.allocMemory(orderBytes));
+    if (!order) return 0;
+    OwnedBlock splitBlock(services.table(), services.allocMemory(splitBytes));
+    if (!splitBlock) return 0;
+    SplitSlice* splits = static_cast<SplitSlice*>(splitBlock.get());
+    int32_t j = 0;
+    for (int32_t slot = 0; slot < count && j < splitCount; ++slot) {
+        if (!isSplitSlice(angles.start[slot], angles.end[slot])) continue;
+        splits[j].slot = slot;
+        splits[j].partsLeft = kSplitSliceParts;
+        ++j;
+    }
+    const DrawPlan plan{count,
+                        static_cast<int32_t>(entries),
+                        static_cast<double*>(keys.get()),
+                        static_cast<int32_t*>(order.get()),
+                        splits,
+                        splitCount};
+    return sortAndDraw(plot, chart, pieIndex, plan, angles);
 }
 
 }  // namespace
@@ -180,8 +324,14 @@ int32_t drawPie(PiePlot* plot, ChartDesc* chart, int32_t pieIndex) {
     const SeriesDesc* series = &chart->series[pieIndex];
     if (!seriesOrderUsable(series->order, count, angles)) return 0;
     accumulateAngles(chart, series, count, angles);
-    if (!sortBackToFront(plot, count, angles)) return 0;
-    if (!drawSlices(plot, chart, pieIndex, count, angles)) return 0;
+    const int32_t splitCount = countSplitSlices(plot, pie, count, angles);
+    const int32_t drawn =
+        splitCount == 0
+            ? sortAndDraw(plot, chart, pieIndex,
+                          DrawPlan{count, count, angles.keys, angles.drawOrder, nullptr, 0},
+                          angles)
+            : drawWithSplits(plot, chart, pieIndex, count, splitCount, angles);
+    if (!drawn) return 0;
     return placePieTitle(plot, pie);
 }
 

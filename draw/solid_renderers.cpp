@@ -134,27 +134,42 @@ bool queueSides(PiePlot* plot, const SliceStyle* style, const SolidBody& body,
     return true;
 }
 
-int32_t drawTopFace(PiePlot* plot, const PlotPoint* centre, double start, double end,
-                    double rx, double ry, double depth, const SliceStyle* style, bool ring) {
-    const int32_t drawn = ring ? drawFlatRingSlice(plot, centre, start, end, rx, ry, depth, style)
-                               : drawFlatSlice(plot, centre, start, end, rx, ry, depth, style);
+// Whole or cut is decided from the received sweep alone: angles brought in
+// can meet for a slice of one ulp.
+int32_t drawSides(PiePlot* plot, double start, double end, const SolidBody& body,
+                  const SliceStyle* style) {
+    // A zero-valued slice shows nothing.
+    if (hasNoSweep(start, end)) return 1;
+    const WallPlan plan = isWholeTurn(start, end)
+                              ? planWholePie(body)
+                              : planCutSlice(normalizeAngle(start), normalizeAngle(end), body);
+    return queueSides(plot, style, body, plan) ? 1 : 0;
+}
+
+// The top face with the brought-in angles; the whole pie is given one full turn.
+int32_t drawTop(PiePlot* plot, double start, double end, const SolidBody& body,
+                const SliceStyle* style) {
+    if (hasNoSweep(start, end)) return 1;
+    const double s = normalizeAngle(start);
+    const double e = isWholeTurn(start, end) ? s + kTwoPi : normalizeAngle(end);
+    const int32_t drawn =
+        body.ring ? drawFlatRingSlice(plot, body.centre, s, e, body.rx, body.ry, body.depth, style)
+                  : drawFlatSlice(plot, body.centre, s, e, body.rx, body.ry, body.depth, style);
     return drawn != 0 ? 1 : 0;
 }
 
 int32_t drawSolid(PiePlot* plot, double start, double end, const SolidBody& body,
                   const SliceStyle* style) {
-    // A zero-valued slice shows nothing.
-    if (hasNoSweep(start, end)) return 1;
-    double s = normalizeAngle(start);
-    double e = normalizeAngle(end);
-    // Whole or cut is decided from the received sweep alone: angles brought
-    // in can meet for a slice of one ulp. The whole pie has no cut, and its
-    // top face is given one full turn.
-    const bool wholePie = isWholeTurn(start, end);
-    const WallPlan plan = wholePie ? planWholePie(body) : planCutSlice(s, e, body);
-    if (wholePie) e = s + kTwoPi;
-    if (!queueSides(plot, style, body, plan)) return 0;
-    return drawTopFace(plot, body.centre, s, e, body.rx, body.ry, body.depth, style, body.ring);
+    if (!drawSides(plot, start, end, body, style)) return 0;
+    return drawTop(plot, start, end, body, style);
+}
+
+SolidBody bodyOf(const PiePlot* plot, SolidKind kind, const PlotPoint* centre, double rx,
+                 double ry, double depth) {
+    if (kind == SolidKind::ring) {
+        return SolidBody{centre, rx, ry, depth, plot->chart->holePercent * 0.01, true};
+    }
+    return SolidBody{centre, rx, ry, depth, 0.0, false};
 }
 
 }  // namespace
@@ -162,15 +177,32 @@ int32_t drawSolid(PiePlot* plot, double start, double end, const SolidBody& body
 int32_t DORNA_CALL drawSolidSlice(PiePlot* plot, const PlotPoint* centre, double start,
                                   double end, double rx, double ry, double depth,
                                   const SliceStyle* style) {
-    const SolidBody body{centre, rx, ry, depth, 0.0, false};
-    return drawSolid(plot, start, end, body, style);
+    return drawSolid(plot, start, end, bodyOf(plot, SolidKind::pie, centre, rx, ry, depth),
+                     style);
 }
 
 int32_t DORNA_CALL drawSolidRingSlice(PiePlot* plot, const PlotPoint* centre, double start,
                                       double end, double rx, double ry, double depth,
                                       const SliceStyle* style) {
-    const SolidBody body{centre, rx, ry, depth, plot->chart->holePercent * 0.01, true};
-    return drawSolid(plot, start, end, body, style);
+    return drawSolid(plot, start, end, bodyOf(plot, SolidKind::ring, centre, rx, ry, depth),
+                     style);
+}
+
+SolidKind solidKindOf(const PiePlot* plot) {
+    if (plot->sliceRenderer == drawSolidSlice) return SolidKind::pie;
+    if (plot->sliceRenderer == drawSolidRingSlice) return SolidKind::ring;
+    return SolidKind::none;
+}
+
+int32_t drawSolidSides(PiePlot* plot, SolidKind kind, const PlotPoint* centre, double start,
+                       double end, double rx, double ry, double depth,
+                       const SliceStyle* style) {
+    return drawSides(plot, start, end, bodyOf(plot, kind, centre, rx, ry, depth), style);
+}
+
+int32_t drawSolidTop(PiePlot* plot, SolidKind kind, const PlotPoint* centre, double start,
+                     double end, double rx, double ry, double depth, const SliceStyle* style) {
+    return drawTop(plot, start, end, bodyOf(plot, kind, centre, rx, ry, depth), style);
 }
 
 }  // namespace dorna

@@ -156,24 +156,96 @@ TEST(SolidChart, DoughnutSlicesComeBackToFront) {
     expectBackToFront(60, 40);
 }
 
+// The depth percent is used as written: a negative one at a positive scale
+// hangs the side above the top face instead of being held at 0.
+TEST(SolidChart, ANegativeDepthPercentGivesANegativeDepth) {
+    refhost::PluginLibrary plugin;
+    ASSERT_TRUE(plugin.loaded()) << plugin.error();
+    refhost::ChartModel model;
+    model.chartKind = CHART_KIND_3D;
+    model.elevation = 30;
+    model.depthPercent = -50;
+    model.categories = {"a", "b"};
+    model.series = {{"s", {1, 3}}};
+    refhost::Host host(model);
+    const refhost::RunResult run = refhost::runChart(host, plugin.createPiePlot());
+    ASSERT_TRUE(run.reachedEnd);
+    // Slot 0 runs from 0 to pi/2: its start wall at 0 stands first.
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[1].rfind("POLYGON n=4 (200,150) (200,249) ", 0), 0u) << run.lines[1];
+    EXPECT_TRUE(host.clean());
+}
+
+// A slice larger than half its pie, with an outside label: its body comes in
+// three parts, each sorted as a slice of its own, yet the host is asked for
+// its style and explosion once, and sees its top face and label once, after
+// its last part.
+refhost::ChartModel bigSliceChart(int32_t holePercent) {
+    refhost::ChartModel model = solidChart(30, holePercent);
+    model.firstSliceAngle = 45;
+    model.categories = {"a", "b", "c"};
+    model.series = {{"one", {6, 1, 1}}};
+    model.explosions = {{{0, 0}, 10}, {{0, 2}, 20}};
+    return model;
+}
+
+TEST(SolidChart, ASliceOverHalfItsPieIsAskedForOnceAndDrawnInThreeParts) {
+    for (const int32_t hole : {0, 40}) {
+        SCOPED_TRACE("hole " + std::to_string(hole));
+        refhost::PluginLibrary plugin;
+        ASSERT_TRUE(plugin.loaded()) << plugin.error();
+        refhost::Host host(bigSliceChart(hole));
+        host.setLogging(true, false);
+        const refhost::RunResult run = refhost::runChart(host, plugin.createPiePlot());
+        ASSERT_TRUE(run.reachedEnd);
+        int32_t styles = 0;
+        int32_t explosions = 0;
+        for (const std::string& call : host.callLog()) {
+            if (call == "getSliceStyle(pie=0, slice=0)") ++styles;
+            if (call == "getExplosion(pie=0, slice=0)") ++explosions;
+        }
+        EXPECT_EQ(styles, 1);
+        EXPECT_EQ(explosions, 1);
+
+        // Slot 0 runs from 45 to 315 degrees: parts 45-90, 90-270 and
+        // 270-315, keyed 946, 0 and -945; slot 1 (315-360) is keyed -391,
+        // slot 2 (360-405) 392. Back to front: part 45-90, slot 2, part
+        // 90-270, slot 1, part 270-315, then slot 0's top face and label;
+        // the title last.
+        std::vector<std::string> fills;
+        for (const std::string& line : run.lines) {
+            if (startsWith(line, "FILL")) {
+                const int32_t shaded = categoryOf(line, true);
+                fills.push_back(shaded >= 0 ? "shade " + std::to_string(shaded)
+                                            : "top " + std::to_string(categoryOf(line, false)));
+            }
+            if (startsWith(line, "TEXT_BEGIN")) fills.push_back("label");
+        }
+        EXPECT_EQ(fills, (std::vector<std::string>{"shade 0", "shade 2", "top 2", "label",
+                                                   "shade 0", "shade 1", "top 1", "label",
+                                                   "shade 0", "top 0", "label", "label"}));
+        EXPECT_TRUE(host.clean());
+    }
+}
+
 // One failing call at every place it can happen, then every call failing
 // from each place on: the host ends with nothing alive and no misuse.
-void sweepFaults(int32_t holePercent) {
+void sweepFaults(const refhost::ChartModel& model) {
     refhost::PluginLibrary plugin;
     ASSERT_TRUE(plugin.loaded()) << plugin.error();
     refhost::RunOptions options;
     options.print = false;
     int64_t calls = 0;
     {
-        refhost::Host host(solidChart(30, holePercent));
+        refhost::Host host(model);
         const refhost::RunResult run = refhost::runChart(host, plugin.createPiePlot(), options);
         ASSERT_TRUE(run.reachedEnd);
         calls = host.failableCalls();
     }
-    ASSERT_GT(calls, 50);
+    ASSERT_GT(calls, 20);
     for (const bool once : {true, false}) {
         for (int64_t n = 1; n <= calls; ++n) {
-            refhost::Host host(solidChart(30, holePercent));
+            refhost::Host host(model);
             host.setFaultPlan(once ? refhost::FaultPlan::once(n) : refhost::FaultPlan::from(n));
             refhost::runChart(host, plugin.createPiePlot(), options);
             EXPECT_EQ(host.faultsInjected() > 0, true) << (once ? "once " : "from ") << n;
@@ -183,7 +255,11 @@ void sweepFaults(int32_t holePercent) {
     }
 }
 
-TEST(SolidChart, FailingCallsOfAPieLeaveNothingBehind) { sweepFaults(0); }
-TEST(SolidChart, FailingCallsOfADoughnutLeaveNothingBehind) { sweepFaults(40); }
+TEST(SolidChart, FailingCallsOfAPieLeaveNothingBehind) { sweepFaults(solidChart(30, 0)); }
+TEST(SolidChart, FailingCallsOfADoughnutLeaveNothingBehind) { sweepFaults(solidChart(30, 40)); }
+TEST(SolidChart, FailingCallsOfASliceDrawnInPartsLeaveNothingBehind) {
+    sweepFaults(bigSliceChart(0));
+    sweepFaults(bigSliceChart(40));
+}
 
 }  // namespace
