@@ -49,10 +49,10 @@ int report(const pie_render::Options& options, const pie_render::ChartDocument& 
     // The labels where they are drawn, moved apart or not.
     const auto findings = pie_render::checkChart(document.model, pies,
                                                  pie_render::chartRecords(session, served.layout),
-                                                 session.bounds());
+                                                 served.layout.plot);
     if (options.json) {
         const pie_render::CheckSubject subject{options.chart, document.picture.width,
-                                               document.picture.height, session.bounds()};
+                                               document.picture.height, served.layout.plot};
         std::cout << pie_render::reportJson(subject, findings)
                          .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                   << "\n";

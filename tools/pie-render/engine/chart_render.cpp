@@ -42,13 +42,38 @@ ChartDocument prepareDocument(const std::string& fileName, const PictureRequest&
     return document;
 }
 
+namespace {
+
+ServedDocument serveIn(const ChartDocument& document, CreatePiePlotFn create, const TextEngine& text,
+                       double shrink, double radius, bool smallerFonts) {
+    ServedDocument served{layOutPicture(document, text), nullptr};
+    const PlotRect pies = shrink > 0 ? shrunkPlot(served.layout.plot, radius, shrink) : served.layout.plot;
+    served.session = std::make_unique<ChartSession>(document.model, create, std::make_unique<PangoMeasurer>(text), pies);
+    placeOnPies(document, *served.session, text, served.layout, smallerFonts);
+    return served;
+}
+
+// Pies drawn again smaller cost a session each: only a chart this small tries it.
+constexpr std::size_t kMostSlicesToShrink = 5000;
+
+}  // namespace
+
 ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn create,
                              const TextEngine& text) {
-    ServedDocument served{layOutPicture(document, text), nullptr};
-    served.session = std::make_unique<ChartSession>(
-        document.model, create, std::make_unique<PangoMeasurer>(text), served.layout.plot);
-    placeOnPies(document, *served.session, text, served.layout);
-    return served;
+    std::size_t slices = 0;
+    for (const refhost::Series& series : document.model.series) slices += series.values.size();
+    const bool shrinkable = document.model.series.size() == 1 && slices <= kMostSlicesToShrink;
+    // Room for labels comes first from a smaller pie, down to its floor;
+    // then from smaller fonts and labels left out, at the floor.
+    ServedDocument served = serveIn(document, create, text, 0, 0, !shrinkable);
+    if (!shrinkable || served.layout.labelsLeftOut == 0) return served;
+    const auto pies = gatherFacts(document.model, *served.session);
+    const double radius = pies.empty() ? 0 : std::max(pies[0].rx, pies[0].ry);
+    for (const double shrink : {0.1, 0.2, 1 - kSmallestPie}) {
+        ServedDocument smaller = serveIn(document, create, text, shrink, radius, false);
+        if (smaller.layout.labelsLeftOut == 0) return smaller;
+    }
+    return serveIn(document, create, text, 1 - kSmallestPie, radius, true);
 }
 
 void writeChartPicture(const ChartDocument& document, const std::string& fileName,

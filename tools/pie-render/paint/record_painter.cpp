@@ -1,6 +1,7 @@
 #include "paint/record_painter.h"
 
 #include "paint/shape_paint.h"
+#include "session/host_records.h"
 
 namespace pie_render {
 
@@ -37,7 +38,8 @@ void RecordPainter::paint(const DisplayRecord& record) {
     switch (record.kind) {
         case REC_FILL: fill_ = refhost::decodeFill(record.as.fill); break;
         case REC_PIE:
-        case REC_POLYGON: paintShape(record); break;
+        case REC_POLYGON:
+        case kHostPolylineRecord: paintShape(record); break;
         default: break;  // REC_END, and pieces outside a frame, draw nothing
     }
 }
@@ -52,7 +54,7 @@ void RecordPainter::finish() {
 void RecordPainter::paintShape(const DisplayRecord& record) {
     TracedShape shape;
     if (!traceShape(cr_, record, &shape)) return;
-    const ShapePaint paint = paintFor(fill_, shape);
+    const ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
     cairo_pattern_t* pattern = patternOf(paint);
     if (paint.kind == ShapePaint::Kind::solid) setColour(cr_, paint.colour);
     if (pattern) cairo_set_source(cr_, pattern);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "session/host_records.h"
+
 namespace pie_render {
 
 namespace {
@@ -35,13 +37,13 @@ bool tracePie(cairo_t* cr, const PieFields& pie, TracedShape* shape) {
     return true;
 }
 
-bool tracePolygon(cairo_t* cr, const PointList* points) {
+bool tracePolygon(cairo_t* cr, const PointList* points, bool closed) {
     if (points == nullptr || points->count < 2) return false;
     cairo_new_path(cr);
     cairo_move_to(cr, points->points[0].x, points->points[0].y);
     for (int32_t i = 1; i < points->count; ++i)
         cairo_line_to(cr, points->points[i].x, points->points[i].y);
-    cairo_close_path(cr);
+    if (closed) cairo_close_path(cr);
     return true;
 }
 
@@ -65,9 +67,19 @@ bool traceShape(cairo_t* cr, const DisplayRecord& record, TracedShape* shape) {
     *shape = TracedShape{};
     bool traced = false;
     if (record.kind == REC_PIE) traced = tracePie(cr, record.as.pie, shape);
-    else if (record.kind == REC_POLYGON) traced = tracePolygon(cr, record.as.polygon);
+    else if (record.kind == REC_POLYGON) traced = tracePolygon(cr, record.as.polygon, true);
+    else if (record.kind == kHostPolylineRecord) traced = tracePolygon(cr, record.as.polygon, false);
     if (traced) cairo_path_extents(cr, &shape->x1, &shape->y1, &shape->x2, &shape->y2);
     return traced;
+}
+
+ShapePaint paintFor(const std::optional<refhost::Fill>& given, const TracedShape& shape, bool open) {
+    ShapePaint paint = paintFor(given, shape);
+    if (!open) return paint;
+    // An open line is only its stroke.
+    paint.kind = ShapePaint::Kind::none;
+    paint.outlined = paint.outlineWidth > 0;
+    return paint;
 }
 
 ShapePaint paintFor(const std::optional<refhost::Fill>& given, const TracedShape& shape) {

@@ -20,9 +20,10 @@ struct TracedShape {
     std::optional<double> centreX, centreY, radius;
 };
 
-// Traces a REC_PIE or REC_POLYGON as the context's new path; false (and no
-// path) for a record that draws nothing: another kind, a wedge without
-// radius, a polygon of fewer than two points.
+// Traces a REC_PIE, REC_POLYGON or host polyline (host_records.h, left
+// open) as the context's new path; false (and no path) for a record that
+// draws nothing: another kind, a wedge without radius, a polygon of fewer
+// than two points.
 bool traceShape(cairo_t* cr, const DisplayRecord& record, TracedShape* shape);
 
 struct PaintStop {
@@ -46,6 +47,8 @@ struct ShapePaint {
 // The paint of a shape under the fill in force (grey when none came yet).
 // Linear gradients run across the shape's extents in the fill's direction.
 ShapePaint paintFor(const std::optional<refhost::Fill>& fill, const TracedShape& shape);
+// The same for an open line when `open`: no fill, only the fill's outline.
+ShapePaint paintFor(const std::optional<refhost::Fill>& fill, const TracedShape& shape, bool open);
 
 }  // namespace pie_render
 

@@ -11,6 +11,7 @@
 #include "document/picture_size.h"
 #include "document/forbidden_characters.h"
 #include "paint/record_painter.h"
+#include "session/host_records.h"
 #include "session/record_tags.h"
 #include "paint/shape_paint.h"
 #include "paint/text_frames.h"
@@ -131,6 +132,7 @@ public:
                 break;
             case REC_PIE:
             case REC_POLYGON:
+            case kHostPolylineRecord:
                 enter(tagOf(record));
                 writeShape(record);
                 break;
@@ -211,6 +213,7 @@ private:
             case kPictureTextTag: return "chart-text";
             case kLegendTag: return "legend";
             case kCentreTextTag: return "centre";
+            case kLabelNoteTag: return "note";
             default: return "label";
         }
     }
@@ -282,7 +285,7 @@ private:
     void writeShape(const DisplayRecord& record) {
         TracedShape shape;
         if (!traceShape(cr_, record, &shape)) return;
-        const ShapePaint paint = paintFor(fill_, shape);
+        const ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
         std::string element = "<path d=\"" + pathData() + "\"";
         cairo_new_path(cr_);
         switch (paint.kind) {

@@ -10,93 +10,59 @@
 #include <vector>
 
 #include "document/document_parts.h"
+#include "picture/label_column.h"
+#include "picture/label_text.h"
+#include "picture/text_fit.h"
+#include "session/chart_facts.h"
 #include "session/record_tags.h"
 
 namespace pie_render {
 
 namespace {
 
-constexpr double kGap = 10;        // between stacked labels: a pixel
-constexpr double kClearance = 40;  // between a moved label and its pie's shapes
-const char* const kEllipsis = "\xE2\x80\xA6";
-
-struct Label {
-    const KnownFrame* frame = nullptr;
-    const SliceFacts* slice = nullptr;
-    double left = 0, right = 0, top = 0, bottom = 0;  // y up
-    double desiredTop = 0;
-    bool switchedSide = false;  // moved to the other side for want of room
-    bool moved = false;         // away from where the plug-in put it: it gets a leader line
-    double height() const { return top - bottom; }
-};
-
-struct Column {
-    double lo = 0, hi = 0;  // the room a side's labels may take, bottom and top
-};
-
-// The pie's half width at height y: its top face, and a 3D pie's side below
-// it, every radius grown by the largest explosion.
-double halfWidthAt(const PieFacts& pie, double grow, double y) {
-    const double rx = pie.rx * grow, ry = pie.ry * grow;
-    double dy = 0;
-    if (y > pie.cy) dy = y - pie.cy;
-    else if (y < pie.cy - pie.depth) dy = pie.cy - pie.depth - y;
-    if (ry <= 0 || dy >= ry) return -1;
-    return rx * std::sqrt(1 - (dy / ry) * (dy / ry));
-}
-
-double halfWidthOver(const PieFacts& pie, double grow, double bottom, double top) {
-    double widest = -1;
-    const double steps = 16;
-    for (int i = 0; i <= int(steps); ++i)
-        widest = std::max(widest, halfWidthAt(pie, grow, bottom + (top - bottom) * i / steps));
-    if (bottom <= pie.cy && top >= pie.cy - pie.depth) widest = std::max(widest, double(pie.rx) * grow);
-    return widest;
-}
-
-// Stacks the side's labels (top first) so that none shares height with the
-// next, each as near its own place as the stack allows: runs of labels that
-// would overlap move together, centred on their wishes (least squares), and
-// are held inside the column.
-void stack(std::vector<Label>& labels, const Column& column) {
-    struct Run {
-        std::size_t first, last;
-        double sum = 0;  // of desired tops plus offsets within the run
-        double height = 0;
-        double top() const { return sum / double(last - first + 1); }
-    };
-    std::vector<Run> runs;
-    auto clampTop = [&](const Run& run) {
-        return std::max(std::min(run.top(), column.hi), std::min(column.hi, column.lo + run.height));
-    };
-    std::vector<double> tops;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        runs.push_back({i, i, labels[i].desiredTop, labels[i].height()});
-        while (runs.size() > 1) {
-            const Run& prev = runs[runs.size() - 2];
-            const Run& cur = runs.back();
-            if (clampTop(prev) - prev.height >= clampTop(cur) + kGap) break;
-            Run merged{prev.first, cur.last, 0, prev.height + kGap + cur.height};
-            merged.sum = prev.sum + cur.sum + double(cur.last - cur.first + 1) * (prev.height + kGap);
-            runs.pop_back();
-            runs.back() = merged;
-        }
-    }
-    for (const Run& run : runs) {
-        double top = clampTop(run);
-        for (std::size_t i = run.first; i <= run.last; ++i) {
-            const double height = labels[i].height();
-            labels[i].top = top;
-            labels[i].bottom = top - height;
-            top -= height + kGap;
-        }
-    }
-}
+constexpr double kGap = 10;            // between stacked labels: a pixel
+constexpr double kColumnGap = 120;     // from the pie's widest reach to its label columns
+constexpr double kLeastLevel = 80;     // the level part of a leader line, at least
+constexpr double kRadialStub = 100;    // the radial part a label wishes for
+constexpr double kBandSlack = 10;      // a leader's radial part may bend by a pixel to reach its label
+constexpr double kClearance = 40;      // a plug-in's label this near a pie's shapes is not left there
+constexpr std::size_t kMaxLines = 3;   // a piece wraps into at most this many lines
+constexpr double kSmallerFont = 0.8;   // the smallest label font, of the document's
+constexpr double kSmallestText = 70;   // ... and never below 7 px
+constexpr std::size_t kMostRefitted = 2000;  // labels of a side laid out again in a smaller font, at most
+constexpr double kPi = 3.14159265358979323846;
 
 double largestExplosion(const PieFacts& pie) {
     int32_t largest = 0;
     for (const SliceFacts& slice : pie.slices) largest = std::max(largest, slice.explosion);
     return 1 + largest / 100.0;
+}
+
+struct Box {
+    double left, bottom, right, top;
+};
+
+bool overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+Box boxOf(const TextBeginFields& f) { return {double(f.left), double(f.bottom), double(f.right), double(f.top)}; }
+
+// Whether the box comes within `margin` of what the pie draws: its top face
+// and, in 3D, the side below it, every radius grown by the largest
+// explosion.
+bool nearPie(const PieFacts& pie, const Box& box, double margin) {
+    if (!pie.drawn || !pie.hasRoom()) return false;
+    const double grow = largestExplosion(pie);
+    const double rx = pie.rx * grow + margin, ry = pie.ry * grow + margin;
+    const int steps = pie.depth > 0 ? 8 : 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double cy = pie.cy - (steps ? pie.depth * double(k) / steps : 0);
+        const double x = std::clamp(double(pie.cx), box.left, box.right) - pie.cx;
+        const double y = std::clamp(cy, box.bottom, box.top) - cy;
+        if ((x / rx) * (x / rx) + (y / ry) * (y / ry) < 1) return true;
+    }
+    return false;
 }
 
 // The top and bottom of what a pie draws: its shapes and its title.
@@ -110,32 +76,41 @@ std::pair<double, double> pieSpan(const PieFacts& pie) {
     return {top, bottom};
 }
 
-// The room above and below the pie that its labels may use: the plot, less
-// the pie's own title, and half the way to each pie of the grid above or
-// below it that shares its width.
-Column columnOf(const PieFacts& pie, const std::vector<PieFacts>& pies, const PlotRect& bounds) {
-    Column column{double(bounds.bottom), double(bounds.bottom) + bounds.height};
+std::pair<double, double> pieReach(const PieFacts& pie) {
+    const double grow = largestExplosion(pie);
+    double left = pie.cx - pie.rx * grow, right = pie.cx + pie.rx * grow;
+    if (pie.extent) left = std::min(left, double(pie.extent->left)), right = std::max(right, double(pie.extent->right));
+    return {left, right};
+}
+
+// The room a pie's labels may use: the plot, less the pie's own title, and
+// half the way to each pie of the grid beside, above or below it.
+struct Room {
+    double left, bottom, right, top;
+};
+
+Room roomOf(const PieFacts& pie, const std::vector<PieFacts>& pies, const PlotRect& bounds) {
+    Room room{double(bounds.left), double(bounds.bottom), double(bounds.left) + bounds.width,
+              double(bounds.bottom) + bounds.height};
     if (pie.title) {
         const TextBeginFields& title = pie.title->box;
-        if (title.bottom >= pie.cy) column.hi = std::min(column.hi, double(title.bottom));
-        else column.lo = std::max(column.lo, double(title.top));
+        if (title.bottom >= pie.cy) room.top = std::min(room.top, double(title.bottom) - kGap);
+        else room.bottom = std::max(room.bottom, double(title.top) + kGap);
     }
     const auto [top, bottom] = pieSpan(pie);
+    const auto [left, right] = pieReach(pie);
     for (const PieFacts& other : pies) {
-        if (&other == &pie || !other.drawn || std::abs(other.cx - pie.cx) >= 2.0 * (other.rx + pie.rx)) continue;
+        if (&other == &pie || !other.drawn) continue;
         const auto [otherTop, otherBottom] = pieSpan(other);
-        if (otherTop <= bottom) column.lo = std::max(column.lo, (otherTop + bottom) / 2);
-        if (otherBottom >= top) column.hi = std::min(column.hi, (otherBottom + top) / 2);
+        const auto [otherLeft, otherRight] = pieReach(other);
+        const bool sameRow = otherBottom < top && bottom < otherTop;
+        const bool sameColumn = otherLeft < right && left < otherRight;
+        if (sameRow && otherLeft >= right) room.right = std::min(room.right, (otherLeft + right) / 2);
+        if (sameRow && otherRight <= left) room.left = std::max(room.left, (otherRight + left) / 2);
+        if (sameColumn && otherTop <= bottom) room.bottom = std::max(room.bottom, (otherTop + bottom) / 2);
+        if (sameColumn && otherBottom >= top) room.top = std::min(room.top, (otherBottom + top) / 2);
     }
-    // Where the plug-in put a label is always room: one that collides with
-    // nothing stays.
-    for (const SliceFacts& slice : pie.slices)
-        for (const KnownFrame& frame : slice.frames)
-            if (frame.kind == FrameKind::outsideLabel) {
-                column.lo = std::min(column.lo, std::max(double(bounds.bottom), double(frame.box.bottom)));
-                column.hi = std::max(column.hi, std::min(double(bounds.bottom) + bounds.height, double(frame.box.top)));
-            }
-    return column;
+    return room;
 }
 
 std::vector<const DisplayRecord*> frameRecords(const std::vector<const DisplayRecord*>& records,
@@ -143,336 +118,340 @@ std::vector<const DisplayRecord*> frameRecords(const std::vector<const DisplayRe
     return {records.begin() + std::ptrdiff_t(frame.begin), records.begin() + std::ptrdiff_t(frame.end) + 1};
 }
 
-// The line's runs cut to their first `count` characters (UTF-8).
-std::vector<TextRun> firstCharacters(const std::vector<TextRun>& runs, std::size_t count) {
-    std::vector<TextRun> kept;
-    for (const TextRun& run : runs) {
-        std::size_t end = 0;
-        while (end < run.text.size() && count > 0) {
-            ++end;
-            while (end < run.text.size() && (static_cast<unsigned char>(run.text[end]) & 0xC0) == 0x80) ++end;
-            --count;
-        }
-        kept.push_back({run.font, run.text.substr(0, end)});
-        if (count == 0) break;
-    }
-    return kept;
-}
-
-std::size_t characterCount(const std::vector<TextRun>& runs) {
-    std::size_t count = 0;
-    for (const TextRun& run : runs)
-        for (unsigned char byte : run.text) count += (byte & 0xC0) != 0x80;
-    return count;
-}
-
-double lineWidth(const std::vector<TextRun>& runs, const std::string& tail, const TextEngine& text) {
-    HostRecords scratch;
-    refhost::RichText rich;
-    for (const TextRun& run : runs) rich.push_back({run.font, run.text});
-    if (!rich.empty()) rich.back().text += tail;
-    scratch.frame(frameBox(0, 0, 0, 0), rich);
-    return text.layOut(scratch.records()).width;
-}
-
-// The frame rebuilt with each line too wide for `room` cut short and ended
-// with an ellipsis; its box as wide as what is left.
-void shortened(const std::vector<const DisplayRecord*>& frame, const Label& label, bool rightSide,
-               double room, const TextEngine& text, FrameEdits& edits) {
-    const FrameLayout layout = text.layOut(frame);
-    refhost::RichText rich;
-    double widest = 0;
-    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
-        std::vector<TextRun> runs = layout.lines[l].runs;
-        std::string tail;
-        if (layout.lines[l].extent.width > room) {
-            // The most characters that fit with the ellipsis, found by halving.
-            tail = kEllipsis;
-            std::size_t fits = 0, tooMany = characterCount(runs) + 1;
-            while (tooMany - fits > 1) {
-                const std::size_t middle = fits + (tooMany - fits) / 2;
-                (lineWidth(firstCharacters(runs, middle), tail, text) <= room ? fits : tooMany) = middle;
-            }
-            runs = firstCharacters(runs, fits);
-        }
-        widest = std::max(widest, lineWidth(runs, tail, text));
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            rich.push_back({runs[r].font, runs[r].text + (r + 1 == runs.size() ? tail : "")});
-        if (runs.empty() && !tail.empty()) rich.push_back({std::nullopt, tail});
-        if (l + 1 < layout.lines.size()) {
-            if (rich.empty()) rich.push_back({std::nullopt, ""});
-            rich.back().text += "\n";
-        }
-    }
-    const int32_t width = int32_t(std::ceil(widest));
-    const int32_t left = rightSide ? int32_t(label.left) : int32_t(label.right) - width;
-    HostRecords& made = edits.newRecords();
-    made.setTag(tagOf(*frame.front()));
-    made.frame(frameBox(left, int32_t(label.bottom), left + width, int32_t(label.top)), rich);
-    edits.replace(label.frame->begin, label.frame->end, made.records());
-}
-
-constexpr double kPi = 3.14159265358979323846;
-
-// Past these a pie keeps straight leader lines: the crossing check is then
-// not worth its cost, and a hostile chart must not stall the layout.
-constexpr std::size_t kMostRoutedSlices = 200, kMostRoutedLabels = 200;
-constexpr int kMostSamplesPerSegment = 256;
-
-// The pie's drawn slices in the order of their angles, for finding by
-// binary search the slice a direction from the pie's centre falls in.
-struct SliceIndex {
-    struct Entry {
-        double lo, span;  // radians, lo in [0, 2 pi)
-        const SliceFacts* slice;
-    };
-    std::vector<Entry> entries;  // by lo
-
-    explicit SliceIndex(const PieFacts& pie) {
-        for (const SliceFacts& slice : pie.slices) {
-            if (!slice.centre) continue;
-            const double lo = std::fmod(std::fmod(std::min(slice.start, slice.end), 2 * kPi) + 2 * kPi, 2 * kPi);
-            entries.push_back({lo, std::abs(slice.end - slice.start), &slice});
-        }
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.lo < b.lo; });
-    }
+// An outside label on its way into a column.
+struct Label {
+    const KnownFrame* frame = nullptr;
+    const SliceFacts* slice = nullptr;
+    bool right = true;
+    double angle = 0;          // the slice's mid angle, turned into the side's order
+    double px = 0, py = 0;     // its slice's rim at the mid angle
+    double ux = 0, uy = 0;     // outward from the pie's centre through there
+    double reach = 0;          // the longest radial part that leaves the level part its length
+    double width = 0, height = 0;
+    std::optional<RelaidText> relaid;  // its text laid out again
+    double middle = 0;
 };
 
-double turnFrom(double angle, double lo) {
-    return std::fmod(std::fmod(angle - lo, 2 * kPi) + 2 * kPi, 2 * kPi);
-}
-
-// Whether (x, y) lies inside the slice, the 3D side below its top face
-// included, by more than a margin (a leader line starts on a rim).
-bool insideSlice(const PieFacts& pie, const SliceIndex::Entry& entry, double x, double y) {
-    const double margin = 20;
-    const int steps = pie.depth > 0 ? 8 : 0;
-    for (int k = 0; k <= steps; ++k) {
-        const double dx = x - entry.slice->centre->x;
-        const double dy = y + (steps ? pie.depth * double(k) / steps : 0) - entry.slice->centre->y;
-        const double ex = dx / (pie.rx - margin), ey = dy / (pie.ry - margin);
-        if (ex * ex + ey * ey >= 1) continue;
-        if (entry.span >= 2 * kPi - 1e-9 || turnFrom(std::atan2(dy / pie.ry, dx / pie.rx), entry.lo) <= entry.span)
-            return true;
+// The side's labels, top first, with the band each label's middle must keep
+// so that its line leaves the rim radially and runs level into it.
+std::vector<ColumnEntry> entriesOf(const std::vector<Label>& labels) {
+    std::vector<ColumnEntry> entries;
+    entries.reserve(labels.size());
+    for (const Label& label : labels) {
+        ColumnEntry e;
+        e.height = label.height;
+        const double far = label.py + label.uy * label.reach;
+        e.lowest = std::min(label.py, far) - kBandSlack;
+        e.highest = std::max(label.py, far) + kBandSlack;
+        e.wish = label.py + label.uy * std::min(kRadialStub, label.reach);
+        entries.push_back(e);
     }
-    return false;
+    return entries;
 }
 
-// Looks up the slice whose angles hold the sample's direction from the pie's
-// centre (at each depth step) and tests it and its two neighbours: an
-// exploded slice's points keep their direction within its angles, and the
-// neighbours cover the edges and the rounding of drawn centres.
-bool insideAnySlice(const PieFacts& pie, const SliceIndex& index, double x, double y) {
-    const double margin = 20;
-    if (pie.rx <= margin || pie.ry <= margin || index.entries.empty()) return false;
-    const std::size_t n = index.entries.size();
-    const int steps = pie.depth > 0 ? 8 : 0;
-    for (int k = 0; k <= steps; ++k) {
-        const double dy = y + (steps ? pie.depth * double(k) / steps : 0) - pie.cy;
-        const double angle = turnFrom(std::atan2(dy / pie.ry, (x - pie.cx) / pie.rx), 0);
-        const auto after = std::upper_bound(index.entries.begin(), index.entries.end(), angle,
-                                            [](double a, const SliceIndex::Entry& e) { return a < e.lo; });
-        const std::size_t at = after == index.entries.begin() ? n - 1 : std::size_t(after - index.entries.begin()) - 1;
-        for (std::size_t j : {at, (at + 1) % n, (at + n - 1) % n})
-            if (insideSlice(pie, index.entries[j], x, y)) return true;
+class PieLabels {
+public:
+    PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const std::vector<PieFacts>& pies,
+              const std::vector<const DisplayRecord*>& records, const PlotRect& bounds, TextWidths& widths,
+              bool smallerFonts)
+        : spec_(spec), pie_(pie), records_(records), widths_(widths), room_(roomOf(pie, pies, bounds)),
+          smallerFonts_(smallerFonts) {
+        const auto [left, right] = pieReach(pie);
+        leftColumn_ = left - kColumnGap;
+        rightColumn_ = right + kColumnGap;
     }
-    return false;
-}
 
-using Polyline = std::vector<std::pair<double, double>>;
+    // Lays the pie's outside labels out in its two columns; what cannot
+    // stand in them is left out and named in a note under the pie.
+    void layOut(std::vector<const KnownFrame*> frames, FrameEdits& edits, HostRecords& drawn) {
+        std::vector<Label> sides[2];
+        for (const KnownFrame* frame : frames) {
+            Label label = labelOf(*frame);
+            sides[label.right ? 1 : 0].push_back(std::move(label));
+        }
+        for (auto& side : sides)
+            std::sort(side.begin(), side.end(), [](const Label& a, const Label& b) { return a.angle < b.angle; });
+        const std::vector<Label> all[2] = {sides[0], sides[1]};
+        standBoth(sides, all);
+        // With labels left out, the note under the pie takes its room first.
+        std::optional<refhost::RichText> note;
+        if (!left_.empty()) {
+            note = noteText();
+            noteHeight_ = measureRuns(widths_.engine(), *note).height;
+            room_.bottom += noteHeight_ + kGap;
+            standBoth(sides, all);
+            note.reset();
+            if (!left_.empty()) {
+                note = noteText();
+                noteWidth_ = measureRuns(widths_.engine(), *note).width;
+            }
+        }
+        for (const auto& side : sides)
+            for (const Label& label : side) emit(label, edits, drawn);
+        for (const Label& label : left_) edits.replace(label.frame->begin, label.frame->end, {});
+        if (note) drawNote(*note, drawn);
+    }
 
-bool crossesPie(const PieFacts& pie, const SliceIndex& index, const Polyline& line) {
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        const auto [x0, y0] = line[i];
-        const auto [x1, y1] = line[i + 1];
-        const double length = std::hypot(x1 - x0, y1 - y0);
-        const int samples = int(std::clamp(length / 5, 1.0, double(kMostSamplesPerSegment)));
-        for (int k = 0; k <= samples; ++k) {
-            const double t = double(k) / samples;
-            if (insideAnySlice(pie, index, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)) return true;
+private:
+    Label labelOf(const KnownFrame& frame) const {
+        const SliceFacts& slice = pie_.slices[std::size_t(frame.slot)];
+        Label label;
+        label.frame = &frame;
+        label.slice = &slice;
+        const double cx = slice.centre ? slice.centre->x : pie_.cx, cy = slice.centre ? slice.centre->y : pie_.cy;
+        const double c = std::cos(slice.mid), s = std::sin(slice.mid);
+        label.right = c > 1e-9 || (c >= -1e-9 && frame.box.left + frame.box.right >= 2 * pie_.cx);
+        label.px = cx + pie_.rx * c;
+        label.py = cy + pie_.ry * s - (s < 0 ? pie_.depth : 0);
+        const double length = std::hypot(pie_.rx * c, pie_.ry * s);
+        label.ux = length > 0 ? pie_.rx * c / length : (label.right ? 1 : -1);
+        label.uy = length > 0 ? pie_.ry * s / length : 0;
+        // Down each side from the top: clockwise on the right, counter-clockwise on the left.
+        const double turned = std::fmod(std::fmod(slice.mid, 2 * kPi) + 2 * kPi, 2 * kPi);
+        label.angle = label.right ? -std::fmod(turned + kPi / 2, 2 * kPi) : std::fmod(turned + 3 * kPi / 2, 2 * kPi);
+        const double toColumn = label.right ? rightColumn_ - kLeastLevel - label.px : label.px - leftColumn_ - kLeastLevel;
+        const double out = std::abs(label.ux);
+        label.reach = std::max(0.0, out > 1e-9 ? toColumn / out : 1e12);
+        label.width = double(frame.box.right) - frame.box.left;
+        label.height = double(frame.box.top) - frame.box.bottom;
+        return label;
+    }
+
+    double roomBeside(const Label& label) const {
+        return label.right ? room_.right - rightColumn_ : leftColumn_ - room_.left;
+    }
+
+    // Lays the label's text out again in `scale` of its fonts, wrapped to
+    // the room beside the pie; its box grows or shrinks with the text, the
+    // plug-in's padding kept.
+    void relay(Label& label, double scale) {
+        const std::vector<const DisplayRecord*> frame = frameRecords(records_, *label.frame);
+        const FrameLayout layout = widths_.engine().layOut(frame);
+        const double padX = (double(label.frame->box.right) - label.frame->box.left) - layout.width;
+        const double padY = (double(label.frame->box.top) - label.frame->box.bottom) - layout.height;
+        RelaidText text = relaidText(layout.lines, std::max(1.0, roomBeside(label) - std::max(0.0, padX)), kMaxLines,
+                                     scale, widths_);
+        const TextSize size = measureRuns(widths_.engine(), text.runs);
+        label.width = std::ceil(size.width + std::max(0.0, padX));
+        label.height = std::ceil(size.height + std::max(0.0, padY));
+        label.relaid = std::move(text);
+    }
+
+    static double heightOf(const std::vector<Label>& side) {
+        double height = 0;
+        for (const Label& label : side) height += label.height + kGap;
+        return height;
+    }
+
+    // Stands both sides' labels in their columns, each step only as far as
+    // needed: wrapped where too wide, then (when allowed) in smaller fonts
+    // on both sides alike, then the smallest slices' labels left out.
+    void standBoth(std::vector<Label> (&sides)[2], const std::vector<Label> (&all)[2]) {
+        left_.clear();
+        for (int s = 0; s < 2; ++s) {
+            sides[s] = all[s];
+            for (Label& label : sides[s])
+                if (label.width > roomBeside(label)) relay(label, 1);
+        }
+        const double room = room_.top - room_.bottom;
+        const bool crowded = heightOf(sides[0]) > room || heightOf(sides[1]) > room || !fits(sides[0]) || !fits(sides[1]);
+        if (crowded && smallerFonts_ && sides[0].size() + sides[1].size() <= kMostRefitted) {
+            const double scale = std::max(kSmallerFont, kSmallestText / std::min(smallestFont(sides[0]), smallestFont(sides[1])));
+            if (scale < 1)
+                for (auto& side : sides)
+                    for (Label& label : side) relay(label, scale);
+        }
+        for (auto& side : sides) stand(side);
+    }
+
+    void stand(std::vector<Label>& side) {
+        const double room = room_.top - room_.bottom;
+        leaveOutSmallest(side, [&](const std::vector<Label>& kept) { return heightOf(kept) <= room; });
+        for (int round = 0; round < 64; ++round) {
+            std::vector<ColumnEntry> entries = entriesOf(side);
+            const std::vector<std::size_t> short_ = stackColumn(entries, room_.bottom, room_.top, kGap);
+            for (std::size_t i = 0; i < side.size(); ++i) side[i].middle = entries[i].middle;
+            if (short_.empty()) return;
+            leaveOutAround(side, short_, round == 63);
         }
     }
-    return false;
-}
 
-// The nearest point of the label's box: its inner edge beside the pie, its
-// lower or upper edge above or below it.
-std::pair<double, double> nearestOf(const Label& label, double x, double y) {
-    return {std::clamp(x, label.left, label.right), std::clamp(y, label.bottom, label.top)};
-}
-
-// From the rim at the slice's mid angle straight to the label, or, when that
-// would cross a slice, up (or down) past every shape of the pie and across.
-Polyline leaderRoute(const PieFacts& pie, const SliceIndex* index, const Label& label) {
-    const SliceFacts& slice = *label.slice;
-    const double cx = slice.centre ? slice.centre->x : pie.cx, cy = slice.centre ? slice.centre->y : pie.cy;
-    double x0 = cx + pie.rx * std::cos(slice.mid), y0 = cy + pie.ry * std::sin(slice.mid);
-    const bool upper = std::sin(slice.mid) >= 0;
-    if (!upper) y0 -= pie.depth;  // the rim's lower edge, in front
-    Polyline straight{{x0, y0}, nearestOf(label, x0, y0)};
-    if (!index || !crossesPie(pie, *index, straight)) return straight;
-    const UnitBox all = pie.extent ? *pie.extent : UnitBox{pie.cx - pie.rx, pie.cy - pie.ry - pie.depth, pie.cx + pie.rx, pie.cy + pie.ry};
-    double across = upper ? all.top + kClearance : all.bottom - kClearance;
-    // Meet a label wholly beyond the pie at its own height.
-    if (upper && label.bottom > across) across = (label.bottom + label.top) / 2;
-    if (!upper && label.top < across) across = (label.bottom + label.top) / 2;
-    Polyline elbow{{x0, y0}, {x0, across}};
-    const auto corner = nearestOf(label, x0, across);
-    elbow.emplace_back(corner.first, across);
-    if (std::abs(corner.second - across) >= 1) elbow.push_back(corner);
-    if (!crossesPie(pie, *index, elbow)) return elbow;
-    // Or out sideways to the label's inner edge, then along it to its box.
-    const double side = label.left > x0 ? label.left : label.right;
-    Polyline sideways{{x0, y0}, {side, y0}, nearestOf(label, side, y0)};
-    if (!crossesPie(pie, *index, sideways)) return sideways;
-    // Or out past the pie's side, along it and into the label's outer edge;
-    // the higher the rim point, the further out, so that such lines nest.
-    const bool right = label.left + label.right > 2.0 * pie.cx;
-    const double spread = 0.2 * std::abs(y0 - pie.cy);
-    const double out = right ? std::max<double>(all.right, label.right) + kClearance + spread
-                             : std::min<double>(all.left, label.left) - kClearance - spread;
-    const double level = (label.bottom + label.top) / 2;
-    Polyline around{{x0, y0}, {out, y0}, {out, level}, {right ? label.right : label.left, level}};
-    return crossesPie(pie, *index, around) ? straight : around;
-}
-
-void leaderLine(const LabelLayoutSpec& spec, const PieFacts& pie, const SliceIndex* index, const Label& label,
-                HostRecords& leaders) {
-    Polyline line = leaderRoute(pie, index, label);
-    auto at = [](double x, double y) { return PlotPoint{int32_t(std::lround(x)), int32_t(std::lround(y))}; };
-    bool first = true;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        auto [x0, y0] = line[i];
-        auto [x1, y1] = line[i + 1];
-        const double length = std::hypot(x1 - x0, y1 - y0);
-        if (length < 1) continue;
-        const double half = spec.leaderWidth / 2.0, ux = (x1 - x0) / length, uy = (y1 - y0) / length;
-        // Inner joints overlap by half the width so an elbow has no notch.
-        if (i > 0) x0 -= ux * half, y0 -= uy * half;
-        if (i + 2 < line.size()) x1 += ux * half, y1 += uy * half;
-        const double nx = -uy * half, ny = ux * half;
-        if (first) {
-            leaders.setTag({pie.index, kLeaderLineTag});
-            refhost::Fill fill;
-            fill.kind = FILL_SOLID;
-            fill.colour1 = spec.leaderColour;
-            leaders.fill(fill);
-            first = false;
-        }
-        leaders.polygon({at(x0 + nx, y0 + ny), at(x1 + nx, y1 + ny), at(x1 - nx, y1 - ny), at(x0 - nx, y0 - ny)});
+    bool fits(std::vector<Label>& side) const {
+        std::vector<ColumnEntry> entries = entriesOf(side);
+        return stackColumn(entries, room_.bottom, room_.top, kGap).empty();
     }
-}
 
-double stackHeight(const std::vector<Label>& labels) {
-    double height = 0;
-    for (const Label& label : labels) height += label.height() + kGap;
-    return height;
-}
-
-// When one side's labels cannot all stand in its column, those nearest the
-// vertical axis (the ends of the side, next to the other side's ends in
-// slice order) cross over while the other side has room.
-void balanceSides(const PieFacts& pie, const Column& column, std::vector<Label> (&sides)[2]) {
-    const double room = column.hi - column.lo;
-    for (int from = 0; from < 2; ++from) {
-        std::vector<Label>& source = sides[from];
-        std::vector<Label>& target = sides[1 - from];
-        std::stable_sort(source.begin(), source.end(),
-                         [](const Label& a, const Label& b) { return a.desiredTop > b.desiredTop; });
-        while (source.size() > 1 && stackHeight(source) > room) {
-            auto centreDistance = [&](const Label& label) { return std::abs((label.left + label.right) / 2 - pie.cx); };
-            const bool takeTop = centreDistance(source.front()) <= centreDistance(source.back());
-            Label label = takeTop ? source.front() : source.back();
-            if (stackHeight(target) + label.height() + kGap > room) break;
-            const double width = label.right - label.left;
-            const double mirrored = 2.0 * pie.cx - (label.left + label.right) / 2;
-            label.left = mirrored - width / 2;
-            label.right = mirrored + width / 2;
-            label.switchedSide = true;
-            // Beyond the other side's end, continuing its slice order there.
-            double end = takeTop ? column.lo : column.hi;
-            for (const Label& other : target)
-                end = takeTop ? std::max(end, other.desiredTop) : std::min(end, other.desiredTop - other.height());
-            label.desiredTop = takeTop ? end + label.height() + kGap : end - kGap;
-            target.push_back(label);
-            source.erase(takeTop ? source.begin() : source.end() - 1);
-        }
+    double smallestFont(const std::vector<Label>& side) const {
+        double smallest = 1e9;
+        if (side.empty()) return smallest;
+        for (const Label& label : side)
+            for (std::size_t i = label.frame->begin; i <= label.frame->end; ++i)
+                if (records_[i]->kind == REC_FONT)
+                    smallest = std::min(smallest, double(refhost::decodeFont(records_[i]->as.font).height));
+        return smallest == 1e9 ? double(defaultFrameFont().height) : smallest;
     }
-}
 
-// Stacks a side's labels in the column and keeps the moved ones clear of the pie.
-void placeSide(const PieFacts& pie, std::vector<Label>& labels, bool rightSide, const Column& column) {
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const Label& a, const Label& b) { return a.desiredTop > b.desiredTop; });
-    stack(labels, column);
-    const double grow = largestExplosion(pie);
-    for (Label& label : labels) {
-        label.moved = label.switchedSide || std::abs(label.top - label.frame->box.top) >= 1;
-        if (!label.moved) continue;
-        const double width = label.right - label.left;
-        const double half = halfWidthOver(pie, grow, label.bottom, label.top);
-        if (half >= 0 && rightSide) label.left = std::max(label.left, pie.cx + half + kClearance);
-        if (half >= 0 && !rightSide) label.left = std::min(label.left, pie.cx - half - kClearance - width);
-        label.right = label.left + width;
-    }
-}
-
-bool overlap(const Label& a, const Label& b) {
-    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
-}
-
-// Labels of the two sides that meet above or below the pie move apart
-// sideways, each by half.
-void separateSides(std::vector<Label>& left, std::vector<Label>& right) {
-    for (Label& l : left)
-        for (Label& r : right) {
-            if (!overlap(l, r)) continue;
-            const double half = (l.right - r.left + kGap) / 2;
-            l.left -= half;
-            l.right -= half;
-            r.left += half;
-            r.right += half;
-            l.moved = r.moved = true;
+    // Leaves out the labels of the smallest slices until the rest pass `fit`.
+    template <typename Fit>
+    void leaveOutSmallest(std::vector<Label>& side, Fit fit) {
+        if (fit(side)) return;
+        std::vector<std::size_t> bySize(side.size());
+        for (std::size_t i = 0; i < side.size(); ++i) bySize[i] = i;
+        std::stable_sort(bySize.begin(), bySize.end(),
+                         [&](std::size_t a, std::size_t b) { return side[a].slice->value < side[b].slice->value; });
+        std::vector<bool> out(side.size(), false);
+        double height = heightOf(side);
+        const double room = room_.top - room_.bottom;
+        for (std::size_t k = 0; k < bySize.size() && height > room; ++k) {
+            out[bySize[k]] = true;
+            height -= side[bySize[k]].height + kGap;
         }
-}
+        keepAllBut(side, out);
+    }
 
-// Holds each label inside the plot (shortened when it cannot be), and
-// records its moved frame and leader line.
-void emitSide(const LabelLayoutSpec& spec, const PieFacts& pie, std::vector<Label>& labels, bool rightSide,
-              const PlotRect& bounds, const std::vector<const DisplayRecord*>& records,
-              const TextEngine& text, FrameEdits& edits, HostRecords& leaders, const SliceIndex* index) {
-    const double grow = largestExplosion(pie);
-    const double plotLeft = bounds.left, plotRight = double(bounds.left) + bounds.width;
-    for (Label& label : labels) {
-        const TextBeginFields& box = label.frame->box;
-        const double width = label.right - label.left;
-        // Inside the plot, moved towards the pie as far as the pie allows.
-        const double half = halfWidthOver(pie, grow, label.bottom, label.top);
-        const double inner = rightSide ? (half >= 0 ? pie.cx + half + kClearance : plotLeft)
-                                       : (half >= 0 ? pie.cx - half - kClearance : plotRight);
-        if (rightSide && label.right > plotRight) label.left = std::max(plotRight - width, std::min(label.left, inner));
-        if (!rightSide && label.left < plotLeft)
-            label.left = std::min(plotLeft + width, std::max(label.right, inner)) - width;
-        label.right = label.left + width;
-        const bool shifted = label.moved || std::abs(label.left - box.left) >= 1;
-        const double room = rightSide ? plotRight - label.left : label.right - plotLeft;
-        if (room + 0.5 < width) {
-            shortened(frameRecords(records, *label.frame), label, rightSide, room, text, edits);
-        } else if (shifted) {
+    // Where the column is short of room, the smallest slices' labels there
+    // (half of those short and their neighbours) are left out; at the last
+    // round every label short of room is.
+    void leaveOutAround(std::vector<Label>& side, const std::vector<std::size_t>& short_, bool last) {
+        std::vector<bool> out(side.size(), false);
+        for (std::size_t k = 0; k < short_.size();) {
+            std::size_t end = k;
+            while (end + 1 < short_.size() && short_[end + 1] == short_[end] + 1) ++end;
+            if (last) {
+                for (std::size_t j = k; j <= end; ++j) out[short_[j]] = true;
+            } else {
+                const std::size_t from = short_[k] == 0 ? 0 : short_[k] - 1;
+                const std::size_t to = std::min(side.size() - 1, short_[end] + 1);
+                std::vector<std::size_t> window;
+                for (std::size_t j = from; j <= to; ++j) window.push_back(j);
+                std::stable_sort(window.begin(), window.end(), [&](std::size_t a, std::size_t b) {
+                    return side[a].slice->value < side[b].slice->value;
+                });
+                const std::size_t drop = (end - k + 2) / 2;
+                for (std::size_t j = 0; j < drop && j < window.size(); ++j) out[window[j]] = true;
+            }
+            k = end + 1;
+        }
+        keepAllBut(side, out);
+    }
+
+    void keepAllBut(std::vector<Label>& side, const std::vector<bool>& out) {
+        std::vector<Label> kept;
+        kept.reserve(side.size());
+        for (std::size_t i = 0; i < side.size(); ++i) (out[i] ? left_ : kept).push_back(std::move(side[i]));
+        side = std::move(kept);
+    }
+
+    refhost::RichText noteText() const {
+        double share = 0;
+        for (const Label& label : left_) share += label.slice->fraction;
+        refhost::Font font = defaultFrameFont();
+        const KnownFrame& first = *left_.front().frame;
+        for (std::size_t i = first.begin; i <= first.end; ++i)
+            if (records_[i]->kind == REC_FONT) {
+                font = refhost::decodeFont(records_[i]->as.font);
+                break;
+            }
+        font.height = std::max(int32_t(kSmallestText), int32_t(font.height * kSmallerFont));
+        const std::size_t count = left_.size();
+        return {{font, std::to_string(count) + (count == 1 ? " smaller slice" : " smaller slices") +
+                           " not labelled (" + formatPercent(share) + ")"}};
+    }
+
+    void drawNote(const refhost::RichText& note, HostRecords& drawn) const {
+        const double width = std::min(noteWidth_, room_.right - room_.left);
+        const double left = std::clamp(pie_.cx - width / 2, room_.left, room_.right - width);
+        const double bottom = room_.bottom - kGap - noteHeight_;
+        drawn.setTag({pie_.index, kLabelNoteTag});
+        drawn.frame(frameBox(int32_t(std::lround(left)), int32_t(std::lround(bottom)),
+                             int32_t(std::lround(left + width)), int32_t(std::lround(bottom + noteHeight_))),
+                    note);
+    }
+
+    void emit(const Label& label, FrameEdits& edits, HostRecords& drawn) const {
+        const double left = label.right ? rightColumn_ : leftColumn_ - label.width;
+        const int32_t boxLeft = int32_t(std::lround(left));
+        const int32_t boxTop = int32_t(std::lround(label.middle + label.height / 2));
+        TextBeginFields box = frameBox(boxLeft, boxTop - int32_t(label.height), boxLeft + int32_t(label.width), boxTop);
+        box.frameMode = label.right ? kFrameLinesFlushLeft : kFrameLinesFlushRight;
+        if (label.relaid) {
+            HostRecords& made = edits.newRecords();
+            made.setTag(tagOf(*records_[label.frame->begin]));
+            made.frame(box, label.relaid->runs);
+            edits.replace(label.frame->begin, label.frame->end, made.records());
+        } else {
             // A host may size a record by its kind: copy the frame's fields only.
             DisplayRecord begin{};
-            std::memcpy(&begin, records[label.frame->begin],
-                        offsetof(DisplayRecord, as) + sizeof(TextBeginFields));
-            begin.as.frame.left = int32_t(std::lround(label.left));
-            begin.as.frame.right = begin.as.frame.left + (box.right - box.left);
-            begin.as.frame.top = int32_t(std::lround(label.top));
-            begin.as.frame.bottom = begin.as.frame.top - (box.top - box.bottom);
-            std::vector<const DisplayRecord*> frame = frameRecords(records, *label.frame);
+            std::memcpy(&begin, records_[label.frame->begin], offsetof(DisplayRecord, as) + sizeof(TextBeginFields));
+            begin.as.frame.left = box.left;
+            begin.as.frame.right = box.right;
+            begin.as.frame.top = box.top;
+            begin.as.frame.bottom = box.bottom;
+            begin.as.frame.frameMode = box.frameMode;
+            std::vector<const DisplayRecord*> frame = frameRecords(records_, *label.frame);
             frame.front() = &edits.keep(begin);
             edits.replace(label.frame->begin, label.frame->end, frame);
         }
-        if (label.moved) leaderLine(spec, pie, index, label, leaders);
+        leaderLine(label, double(box.left), double(box.right), (double(box.top) + box.bottom) / 2, drawn);
     }
+
+    // Radially out of the rim, one bend, then level into the middle of the
+    // label's near side.
+    void leaderLine(const Label& label, double boxLeft, double boxRight, double middle, HostRecords& drawn) const {
+        const double endX = label.right ? boxLeft : boxRight;
+        double t = std::abs(label.uy) > 1e-9 ? (middle - label.py) / label.uy : 0;
+        t = std::clamp(t, 0.0, label.reach);
+        const double bendX = label.px + label.ux * t, bendY = label.py + label.uy * t;
+        auto at = [](double x, double y) { return PlotPoint{int32_t(std::lround(x)), int32_t(std::lround(y))}; };
+        std::vector<PlotPoint> points{at(label.px, label.py)};
+        if (std::hypot(bendX - label.px, bendY - label.py) >= 5) points.push_back(at(bendX, bendY));
+        points.push_back(at(endX, middle));
+        drawn.setTag({pie_.index, kLeaderLineTag});
+        refhost::Fill pen;
+        pen.kind = FILL_SOLID;
+        pen.colour1 = spec_.leaderColour;
+        pen.outline = true;
+        pen.outlineColour = spec_.leaderColour;
+        pen.outlineWidth = spec_.leaderWidth;
+        if (!penSet_) drawn.fill(pen), penSet_ = true;
+        drawn.polyline(points);
+    }
+
+    const LabelLayoutSpec& spec_;
+    const PieFacts& pie_;
+    const std::vector<const DisplayRecord*>& records_;
+    TextWidths& widths_;
+    Room room_;
+    double leftColumn_ = 0, rightColumn_ = 0;
+    std::vector<Label> left_;  // labels left out
+    double noteHeight_ = 0, noteWidth_ = 0;
+    mutable bool penSet_ = false;
+    bool smallerFonts_ = true;
+
+public:
+    std::size_t leftOut() const { return left_.size(); }
+};
+
+// Whether the plug-in's places serve as they are: no outside label of the
+// pie overlaps another label, comes near any pie's shapes or leaves the plot.
+bool placedLabelsServe(const PieFacts& pie, const std::vector<const KnownFrame*>& frames,
+                       const std::vector<Box>& everyLabel, const std::vector<PieFacts>& pies,
+                       const PlotRect& bounds) {
+    constexpr std::size_t kMostCompared = 400;
+    if (frames.size() > kMostCompared || everyLabel.size() > 20 * kMostCompared) return false;
+    const Box plot{double(bounds.left), double(bounds.bottom), double(bounds.left) + bounds.width,
+                   double(bounds.bottom) + bounds.height};
+    for (const KnownFrame* frame : frames) {
+        const Box box = boxOf(frame->box);
+        if (box.left < plot.left || box.right > plot.right || box.bottom < plot.bottom || box.top > plot.top)
+            return false;
+        for (const PieFacts& other : pies)
+            if (nearPie(other, box, &other == &pie ? -kClearance / 2 : kClearance)) return false;
+        int overlaps = 0;
+        for (const Box& label : everyLabel) overlaps += overlap(box, label);
+        if (overlaps > 1) return false;  // itself, and another
+    }
+    return true;
 }
 
 }  // namespace
@@ -498,36 +477,28 @@ std::vector<const DisplayRecord*> FrameEdits::applied(const std::vector<const Di
     return out;
 }
 
-void spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
-                  const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
-                  const TextEngine& text, FrameEdits& edits, HostRecords& leaders) {
-    if (!spec.spread) return;
-    for (const PieFacts& pie : pies) {
-        if (!pie.drawn) continue;
-        std::vector<Label> sides[2];
+std::size_t spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
+                         const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
+                         const TextEngine& text, FrameEdits& edits, HostRecords& leaders, bool smallerFonts) {
+    std::size_t leftOut = 0;
+    if (!spec.spread) return leftOut;
+    std::vector<Box> everyLabel;
+    for (const PieFacts& pie : pies)
         for (const SliceFacts& slice : pie.slices)
-            for (const KnownFrame& frame : slice.frames) {
-                if (frame.kind != FrameKind::outsideLabel) continue;
-                Label label{&frame, &slice, double(frame.box.left), double(frame.box.right),
-                            double(frame.box.top), double(frame.box.bottom), double(frame.box.top)};
-                sides[(frame.box.left + frame.box.right) / 2 >= pie.cx ? 1 : 0].push_back(label);
-            }
-        const Column column = columnOf(pie, pies, bounds);
-        balanceSides(pie, column, sides);
-        placeSide(pie, sides[0], false, column);
-        placeSide(pie, sides[1], true, column);
-        separateSides(sides[0], sides[1]);
-        // Routing is for a pie with moved labels and a bounded count of them.
-        std::size_t movedLabels = 0;
-        for (const auto& side : sides)
-            for (const Label& label : side) movedLabels += label.moved ? 1 : 0;
-        std::optional<SliceIndex> index;
-        if (movedLabels > 0 && movedLabels <= kMostRoutedLabels && pie.slices.size() <= kMostRoutedSlices)
-            index.emplace(pie);
-        const SliceIndex* routing = index ? &*index : nullptr;
-        emitSide(spec, pie, sides[0], false, bounds, records, text, edits, leaders, routing);
-        emitSide(spec, pie, sides[1], true, bounds, records, text, edits, leaders, routing);
+            for (const KnownFrame& frame : slice.frames) everyLabel.push_back(boxOf(frame.box));
+    TextWidths widths(text);
+    for (const PieFacts& pie : pies) {
+        if (!pie.drawn || !pie.hasRoom()) continue;
+        std::vector<const KnownFrame*> frames;
+        for (const SliceFacts& slice : pie.slices)
+            for (const KnownFrame& frame : slice.frames)
+                if (frame.kind == FrameKind::outsideLabel) frames.push_back(&frame);
+        if (frames.empty() || placedLabelsServe(pie, frames, everyLabel, pies, bounds)) continue;
+        PieLabels labels(spec, pie, pies, records, bounds, widths, smallerFonts);
+        labels.layOut(std::move(frames), edits, leaders);
+        leftOut += labels.leftOut();
     }
+    return leftOut;
 }
 
 }  // namespace pie_render

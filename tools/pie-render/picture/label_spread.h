@@ -1,12 +1,13 @@
-// Outside labels that never collide: where the plug-in's placement makes
-// outside label frames of a pie share room, they are moved apart along the
-// pie's side, each staying on its side (left or right of the centre) and in
-// slice order, and a thin leader line joins each moved label to its slice's
-// rim at the mid angle. Labels that collide with nothing stay where the
-// plug-in put them. A label that cannot lie inside the plot rectangle is
-// shortened with an ellipsis. Everything is learnt from the host's knowledge
-// of the chart (host_knowledge.h); the plug-in's records are never changed,
-// only replaced in what is drawn and checked.
+// Outside labels in columns: where the plug-in's places for a pie's outside
+// labels would overlap, reach a pie's shapes or leave the plot, the pie's
+// labels stand in one column on each side of it, in slice order, each as
+// near its slice's level as the column allows, flush toward the pie, joined
+// to its slice by a line that leaves the rim radially at the slice's middle
+// angle, bends once and runs level into the label's near side. A label's
+// band in its column (label_column.h) is where such a line can reach it, so
+// no two lines cross and no line crosses a label. Everything is learnt from
+// the host's knowledge of the chart (host_knowledge.h); the plug-in's
+// records are never changed, only replaced in what is drawn and checked.
 #ifndef PIE_RENDER_LABEL_SPREAD_H
 #define PIE_RENDER_LABEL_SPREAD_H
 
@@ -41,11 +42,15 @@ private:
     std::map<std::size_t, std::pair<std::size_t, std::vector<const DisplayRecord*>>> replaced_;
 };
 
-// Spreads every pie's outside labels inside `bounds` (the plot rectangle),
-// recording the moved frames in `edits` and their leader lines in `leaders`.
-void spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
-                  const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
-                  const TextEngine& text, FrameEdits& edits, HostRecords& leaders);
+// Lays every pie's outside labels out in two columns beside it, inside
+// `bounds` (the plot rectangle of the picture), recording the moved frames
+// in `edits` and the leader lines and notes in `drawn`. Where a column is
+// short of room, names wrap, then (when `smallerFonts`) the fonts shrink to
+// a floor, then the smallest slices' labels are left out and a note under
+// the pie says how many. Returns how many labels were left out.
+std::size_t spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
+                         const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
+                         const TextEngine& text, FrameEdits& edits, HostRecords& drawn, bool smallerFonts = true);
 
 }  // namespace pie_render
 

@@ -1,5 +1,7 @@
 #include "picture/picture_layout.h"
 
+#include <algorithm>
+
 #include "picture/centre_text.h"
 #include "session/chart_facts.h"
 #include "picture/chart_titles.h"
@@ -19,11 +21,21 @@ PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& eng
 }
 
 void placeOnPies(const ChartDocument& document, const ChartSession& session,
-                 const TextEngine& engine, PictureLayout& layout) {
+                 const TextEngine& engine, PictureLayout& layout, bool smallerFonts) {
     const auto pies = gatherFacts(document.model, session);
     placeCentreTexts(document, pies, engine, layout.records);
-    spreadLabels(document.labelLayout, pies, session.records(), session.bounds(), engine, layout.labels,
-                 layout.records);
+    layout.labelsLeftOut = spreadLabels(document.labelLayout, pies, session.records(), layout.plot, engine,
+                                        layout.labels, layout.records, smallerFonts);
+}
+
+PlotRect shrunkPlot(const PlotRect& plot, double radius, double shrink) {
+    const int32_t by = int32_t(std::min(radius * shrink, std::min(plot.width, plot.height) / 4.0));
+    PlotRect shrunk = plot;
+    shrunk.left += by;
+    shrunk.bottom += by;
+    shrunk.width -= 2 * by;
+    shrunk.height -= 2 * by;
+    return shrunk;
 }
 
 std::vector<const DisplayRecord*> chartRecords(const ChartSession& session, const PictureLayout& layout) {

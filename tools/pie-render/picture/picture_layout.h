@@ -13,15 +13,23 @@
 namespace pie_render {
 
 struct PictureLayout {
-    PlotRect plot{};
+    PlotRect plot{};      // what the titles and legend leave; the plug-in's pies get it or less
+    std::size_t labelsLeftOut = 0;
     HostRecords records;  // drawn after the plug-in's records
     FrameEdits labels;    // the plug-in's label frames as moved or shortened
 };
 
 PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& engine);
-// Once the plug-in has laid the pies out: the text placed on them.
+// Once the plug-in has laid the pies out: the text placed on them, the
+// labels' fonts made smaller where room is short only when `smallerFonts`.
 void placeOnPies(const ChartDocument& document, const ChartSession& session,
-                 const TextEngine& engine, PictureLayout& layout);
+                 const TextEngine& engine, PictureLayout& layout, bool smallerFonts = true);
+
+// Room for labels is made first by drawing the pies smaller: the plot
+// rectangle handed to the plug-in shrunk on every side by `shrink` of the
+// radius `radius` the pie has in the whole plot (at most kSmallestPie less).
+constexpr double kSmallestPie = 2.0 / 3;
+PlotRect shrunkPlot(const PlotRect& plot, double radius, double shrink);
 
 // The plug-in's records as drawn: its label frames where pie-render moved them.
 std::vector<const DisplayRecord*> chartRecords(const ChartSession& session, const PictureLayout& layout);

@@ -20,13 +20,19 @@ void HostRecords::rectangle(int32_t left, int32_t bottom, int32_t right, int32_t
     polygon({{left, bottom}, {right, bottom}, {right, top}, {left, top}});
 }
 
-void HostRecords::polygon(const std::vector<PlotPoint>& points) {
+PointList* HostRecords::pointList(const std::vector<PlotPoint>& points) {
     const std::size_t size = points.size() * sizeof(PlotPoint);
     std::vector<unsigned char>& bytes = pointLists_.emplace_back(sizeof(PointList) + size);
     auto* list = reinterpret_cast<PointList*>(bytes.data());
     list->count = static_cast<int32_t>(points.size());
     std::memcpy(list->points, points.data(), size);
-    add(REC_POLYGON).as.polygon = list;
+    return list;
+}
+
+void HostRecords::polygon(const std::vector<PlotPoint>& points) { add(REC_POLYGON).as.polygon = pointList(points); }
+
+void HostRecords::polyline(const std::vector<PlotPoint>& points) {
+    add(kHostPolylineRecord).as.polygon = pointList(points);
 }
 
 void HostRecords::text(const std::string& text) {

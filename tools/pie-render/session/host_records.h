@@ -13,6 +13,12 @@
 
 namespace pie_render {
 
+// A kind of record only pie-render makes, never the plug-in: an open line
+// through its points (as.polygon), stroked in the fill in force's outline
+// colour and width. A leader line is one such record, so it stays one line
+// when a picture is scaled or edited.
+constexpr int32_t kHostPolylineRecord = 1000;
+
 class HostRecords {
 public:
     HostRecords() = default;
@@ -28,6 +34,8 @@ public:
     void rectangle(int32_t left, int32_t bottom, int32_t right, int32_t top);
     // A polygon through the points, in the fill in force.
     void polygon(const std::vector<PlotPoint>& points);
+    // An open line through the points (kHostPolylineRecord).
+    void polyline(const std::vector<PlotPoint>& points);
     // A text frame in the box; each run starts with its font, and a '\n' in
     // a run's text starts a new line.
     void frame(const TextBeginFields& box, const refhost::RichText& runs);
@@ -37,6 +45,7 @@ public:
 
 private:
     DisplayRecord& add(int32_t kind);
+    PointList* pointList(const std::vector<PlotPoint>& points);
     void text(const std::string& text);
 
     std::deque<DisplayRecord> records_;

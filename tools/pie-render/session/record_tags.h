@@ -21,6 +21,7 @@ constexpr int32_t kPictureTextTag = -10;  // the chart's title, subtitle and foo
 constexpr int32_t kLegendTag = -11;       // the legend's swatches and texts
 constexpr int32_t kCentreTextTag = -12;   // a doughnut's centre text, with its pie
 constexpr int32_t kLeaderLineTag = -13;   // a moved label's leader line, with its pie
+constexpr int32_t kLabelNoteTag = -14;    // the note naming a pie's slices left without labels
 
 struct RecordTag {
     int32_t pie = kNoTag;

@@ -1,5 +1,7 @@
 #include "testing/test_support.h"
 
+#include "engine/chart_render.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -131,12 +133,10 @@ std::unique_ptr<ServedChart> serveChart(const pie_render::ChartDocument& documen
     auto served = std::make_unique<ServedChart>();
     served->document = document;
     served->text = std::make_unique<pie_render::TextEngine>();
-    served->layout = std::make_unique<pie_render::PictureLayout>(
-        pie_render::layOutPicture(served->document, *served->text));
-    served->session = std::make_unique<pie_render::ChartSession>(
-        served->document.model, plugin.createPiePlot(),
-        std::make_unique<pie_render::PangoMeasurer>(*served->text), served->layout->plot);
-    pie_render::placeOnPies(served->document, *served->session, *served->text, *served->layout);
+    // As the tool serves it: pies drawn smaller where labels need the room.
+    pie_render::ServedDocument made = pie_render::serveDocument(served->document, plugin.createPiePlot(), *served->text);
+    served->layout = std::make_unique<pie_render::PictureLayout>(std::move(made.layout));
+    served->session = std::move(made.session);
     return served;
 }
 

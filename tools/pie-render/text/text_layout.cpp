@@ -213,7 +213,11 @@ std::vector<LinePlace> placeLines(const FrameLayout& layout, const TextBeginFiel
     std::vector<LinePlace> places;
     double y = (boxHeight - layout.height) / 2;
     for (const TextLine& line : layout.lines) {
-        places.push_back({(boxWidth - line.extent.width) / 2 - line.extent.x, y - line.extent.y});
+        const double room = boxWidth - line.extent.width;
+        const double x = box.frameMode == kFrameLinesFlushLeft    ? 0
+                         : box.frameMode == kFrameLinesFlushRight ? room
+                                                                  : room / 2;
+        places.push_back({x - line.extent.x, y - line.extent.y});
         y += line.extent.height;
     }
     return places;

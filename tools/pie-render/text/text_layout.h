@@ -48,8 +48,16 @@ struct FrameLayout {
     double height = 0;  // lines stacked
 };
 
+// How a frame's lines stand in its box, by the frameMode of its
+// REC_TEXT_BEGIN: the plug-in's frames (mode 4) and any other mode centre
+// every line; pie-render's own copies of moved labels may stand their lines
+// flush left or right, toward their pie.
+constexpr int32_t kFrameLinesFlushLeft = 1001;
+constexpr int32_t kFrameLinesFlushRight = 1002;
+
 // Where each line's layout has its top left corner, in a y-down space from
-// the box's top left: the lines stacked and each centred in the box.
+// the box's top left: the lines stacked and each centred in the box (or
+// flush, as above).
 struct LinePlace {
     double x = 0, y = 0;
 };

@@ -122,7 +122,7 @@ TEST(Check, CrowdedLabelsOverlapAndReachOutsideThePlot) {
 TEST(Check, ALabelReachingIntoAnotherPieNamesThatPiesTopFace) {
     // The label of the thin slice at 3 o'clock of the left pie runs across
     // the right pie.
-    const CheckRun run = check(R"({"width": 600, "height": 200, "firstSliceAngle": -20,
+    const CheckRun run = check(R"({"width": 600, "height": 200, "firstSliceAngle": -20, "labelLayout": "placed",
       "categories": ["A label wide enough to cross the next pie", "Rest"],
       "labels": {"name": false},
       "series": [{"name": "West", "values": [40, 320],

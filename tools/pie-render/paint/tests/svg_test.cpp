@@ -250,7 +250,7 @@ TEST_P(GallerySvg, EveryShapeIsDrawnInsideItsSlicesGroupAndTextIsText) {
             EXPECT_EQ(frame->attribute("data-for"), "") << text->allText();
             continue;
         }
-        EXPECT_TRUE(kind == "label" || kind == "title" || kind == "centre") << kind;
+        EXPECT_TRUE(kind == "label" || kind == "title" || kind == "centre" || kind == "note") << kind;
         const auto owner = groups.find(frame->attribute("data-for"));
         ASSERT_NE(owner, groups.end()) << text->allText();
         EXPECT_EQ(owner->second->attribute("class"), kind == "label" ? "slice" : "pie") << text->allText();

@@ -1,14 +1,18 @@
-// Outside labels spread apart: the crowded charts check clean as drawn, every
-// label's ink is in the picture where its frame is, moved labels have leader
-// lines from their slice's rim, and the rest stay where the plug-in put them.
+// Outside labels in columns: the crowded charts check clean as drawn, every
+// label's ink is in the picture where its frame is, column labels have
+// leader lines radially out of their slice's rim and level into their near
+// side, and an uncrowded pie keeps the plug-in's places.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "check/chart_check.h"
 #include "session/host_knowledge.h"
+#include "session/host_records.h"
 #include "session/record_tags.h"
+#include "paint/text_frames.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -64,59 +68,105 @@ TEST(LabelSpread, CrowdedChartsCheckCleanAndEveryLabelIsDrawnInsideThePicture) {
             int ink = 0;
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < right; ++x) ink += red(image.at(x, y));
-            EXPECT_GT(ink, 5) << name << " " << frame.text;
+            EXPECT_GE(ink, 3) << name << " " << frame.text;  // small fonts ink few pure-red pixels
         }
         EXPECT_GE(outside, 8) << name;
     }
 }
 
-TEST(LabelSpread, MovedLabelsGetLeaderLinesFromTheirRimAndTheOthersStayPut) {
+// The leader lines pie-render drew, each as its points.
+std::vector<std::vector<PlotPoint>> leaderLines(const pie_render_test::ServedChart& chart, int32_t pie = 0) {
+    std::vector<std::vector<PlotPoint>> lines;
+    for (const DisplayRecord* record : chart.layout->records.records()) {
+        const auto tag = pie_render::tagOf(*record);
+        if (record->kind != pie_render::kHostPolylineRecord || tag.slice != pie_render::kLeaderLineTag || tag.pie != pie)
+            continue;
+        const PointList* points = record->as.polygon;
+        lines.emplace_back(points->points, points->points + points->count);
+    }
+    return lines;
+}
+
+TEST(LabelSpread, ColumnLabelsAreFlushTowardThePieAndJoinedRadiallyThenLevel) {
     const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(example("22-months-spread")));
     const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
-    const auto drawn = drawnFrames(*chart);
-    const auto placed = pie_render::placedFrames(chart->session->records(), pies);
-    ASSERT_EQ(drawn.size(), placed.size());
-    std::vector<const DisplayRecord*> leaders;
-    for (const DisplayRecord* record : chart->layout->records.records())
-        if (record->kind == REC_POLYGON && pie_render::tagOf(*record).slice == pie_render::kLeaderLineTag)
-            leaders.push_back(record);
-    int moved = 0;
-    for (std::size_t i = 0; i < drawn.size(); ++i) {
-        const auto &now = drawn[i].box, &was = placed[i].box;
-        const bool same = now.left == was.left && now.top == was.top && now.right - now.left == was.right - was.left;
-        if (drawn[i].kind != FrameKind::outsideLabel) {
-            EXPECT_TRUE(same) << drawn[i].text;
-            continue;
-        }
-        if (same) continue;
-        ++moved;
-        // Some leader ends on the label's box and starts on the rim at the slice's mid angle.
-        const auto& slice = pies[0].slices[std::size_t(drawn[i].slot)];
-        const double rimX = slice.centre->x + pies[0].rx * std::cos(slice.mid);
-        const double rimY = slice.centre->y + pies[0].ry * std::sin(slice.mid);
+    const auto& pie = pies[0];
+    const auto lines = leaderLines(*chart);
+    int columned = 0;
+    std::set<int32_t> nearEdges[2];
+    for (const PlacedFrame& frame : drawnFrames(*chart)) {
+        if (frame.kind != FrameKind::outsideLabel) continue;
+        const auto& slice = pie.slices[std::size_t(frame.slot)];
+        const double c = std::cos(slice.mid), s = std::sin(slice.mid);
+        const bool right = c > 0;
+        const double rimX = slice.centre->x + pie.rx * c;
+        const double rimY = slice.centre->y + pie.ry * s - (s < 0 ? pie.depth : 0);
+        const double nearX = right ? frame.box.left : frame.box.right;
+        const double middle = (frame.box.top + frame.box.bottom) / 2.0;
+        nearEdges[right].insert(right ? frame.box.left : frame.box.right);
         bool found = false;
-        for (const DisplayRecord* line : leaders) {
-            const PlotPoint* p = line->as.polygon->points;
-            const double sx = (p[0].x + p[3].x) / 2.0, sy = (p[0].y + p[3].y) / 2.0;
-            const double ex = (p[1].x + p[2].x) / 2.0, ey = (p[1].y + p[2].y) / 2.0;
-            const bool onBox = ex >= now.left - 2 && ex <= now.right + 2 && ey >= now.bottom - 2 && ey <= now.top + 2;
-            found = found || (onBox && std::hypot(sx - rimX, sy - rimY) < 3);
+        for (const auto& line : lines) {
+            if (std::hypot(line.front().x - rimX, line.front().y - rimY) > 2) continue;
+            found = true;
+            ++columned;
+            EXPECT_LE(line.size(), 3u) << frame.text << ": one bend at most";
+            EXPECT_NEAR(line.back().x, nearX, 1) << frame.text;
+            EXPECT_NEAR(line.back().y, middle, 1) << frame.text;
+            if (line.size() == 3) {
+                // Radially out: along (rx cos, ry sin), then level.
+                const double dx = line[1].x - line[0].x, dy = line[1].y - line[0].y;
+                EXPECT_NEAR(std::atan2(dy, dx), std::atan2(pie.ry * s, pie.rx * c), 0.08) << frame.text;
+                EXPECT_NEAR(line[1].y, line[2].y, 12) << frame.text;
+            }
+            EXPECT_GE(std::hypot(line.back().x - line.front().x, line.back().y - line.front().y), 60) << frame.text;
         }
-        EXPECT_TRUE(found) << drawn[i].text;
+        EXPECT_TRUE(found) << frame.text;
     }
-    EXPECT_GE(moved, 2);  // the crowded winter months
-    EXPECT_LT(moved, 12);  // the roomy summer ones stay
-    EXPECT_EQ(int(leaders.size()), moved);
+    EXPECT_EQ(columned, 12);
+    // One column a side: every label's near side on the same line.
+    EXPECT_EQ(nearEdges[0].size(), 1u);
+    EXPECT_EQ(nearEdges[1].size(), 1u);
     // Slice order kept on each side: down the left side, counter-clockwise.
     double lastTop = 1e9;
-    for (int32_t slot : pies[0].counterClockwise) {
-        for (const PlacedFrame& frame : drawn)
-            if (frame.slot == slot && frame.kind == FrameKind::outsideLabel &&
-                (frame.box.left + frame.box.right) / 2 < pies[0].cx) {
+    for (int32_t slot : pie.counterClockwise)
+        for (const PlacedFrame& frame : drawnFrames(*chart))
+            if (frame.slot == slot && frame.kind == FrameKind::outsideLabel && frame.box.right < pie.cx) {
                 EXPECT_LE(frame.box.top, lastTop) << frame.text;
                 lastTop = frame.box.top;
             }
-    }
+}
+
+TEST(LabelSpread, AnUncrowdedPieKeepsThePlugInsPlaces) {
+    const auto chart = served(R"({"width": 640, "height": 480, "categories": ["North", "East", "South"],
+        "series": [{"values": [5, 3, 2]}]})");
+    EXPECT_EQ(pie_render::chartRecords(*chart->session, *chart->layout), chart->session->records());
+    EXPECT_TRUE(leaderLines(*chart).empty());
+}
+
+TEST(LabelSpread, WhatTheColumnsCannotHoldIsLeftOutAndNamedInANoteUnderThePie) {
+    const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(example("24-long-tail-40")));
+    const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
+    std::size_t drawn = 0;
+    for (const PlacedFrame& frame : drawnFrames(*chart)) drawn += frame.kind == FrameKind::outsideLabel;
+    const std::size_t leftOut = 40 - drawn;
+    EXPECT_EQ(chart->layout->labelsLeftOut, leftOut);
+    ASSERT_GT(leftOut, 0u);
+    std::string note;
+    pie_render::TextFrames frames;
+    for (const DisplayRecord* record : chart->layout->records.records()) frames.take(*record);
+    for (const auto& frame : frames.all())
+        if (pie_render::tagOf(*frame.front()).slice == pie_render::kLabelNoteTag) note = pie_render::frameText(frame, " ");
+    EXPECT_EQ(note.rfind(std::to_string(leftOut) + " smaller slices not labelled (", 0), 0u) << note;
+    // The smallest slices' labels go first: every labelled slice is at least
+    // as large as every unlabelled one.
+    double smallestLabelled = 1e9, largestUnlabelled = 0;
+    std::set<int32_t> labelled;
+    for (const PlacedFrame& frame : drawnFrames(*chart))
+        if (frame.kind == FrameKind::outsideLabel) labelled.insert(frame.slot);
+    for (const auto& slice : pies[0].slices)
+        (labelled.count(slice.slot) ? smallestLabelled : largestUnlabelled) =
+            labelled.count(slice.slot) ? std::min(smallestLabelled, slice.value) : std::max(largestUnlabelled, slice.value);
+    EXPECT_LE(largestUnlabelled, smallestLabelled);
 }
 
 TEST(LabelSpread, PlacedKeepsThePlugInsPositionsAndLeaderLinesTakeTheirColour) {
@@ -138,7 +188,7 @@ TEST(LabelSpread, PlacedKeepsThePlugInsPositionsAndLeaderLinesTakeTheirColour) {
     for (const DisplayRecord* record : spread->layout->records.records())
         if (record->kind == REC_FILL && pie_render::tagOf(*record).slice == pie_render::kLeaderLineTag) {
             const refhost::Fill fill = refhost::decodeFill(record->as.fill);
-            red += fill.colour1.r == 255 && fill.colour1.g == 0;
+            red += fill.outline && fill.outlineColour.r == 255 && fill.outlineColour.g == 0 && fill.outlineWidth == 20;
         }
     EXPECT_GT(red, 0);
     document["labelLayout"] = "scattered";
@@ -162,22 +212,35 @@ TEST(LabelSpread, ARowOfCrowdedPiesChecksCleanAndLabelsMeetingAtTheTopMoveApart)
     for (const auto& finding : findings) ADD_FAILURE() << finding.text;
 }
 
-TEST(LabelSpread, ALabelTooWideForThePictureEndsInAnEllipsis) {
+TEST(LabelSpread, ANameTooWideForTheRoomWrapsAtSpacesBeforeAnyEllipsis) {
+    const std::string name = "A remarkably long category name";
+    const auto chart = served(R"({"width": 360, "height": 240, "margin": 4,
+        "categories": [")" + name + R"(", "B"], "series": [{"values": [1, 3]}]})");
+    bool wrapped = false;
+    for (const PlacedFrame& frame : drawnFrames(*chart)) {
+        if (frame.kind != FrameKind::outsideLabel || frame.slot != 0) continue;
+        EXPECT_GE(frame.box.left, chart->layout->plot.left) << frame.text;
+        EXPECT_LE(frame.box.right, chart->layout->plot.left + chart->layout->plot.width) << frame.text;
+        EXPECT_EQ(frame.text.find("\xE2\x80\xA6"), std::string::npos) << frame.text;
+        std::string joined = frame.text;
+        for (std::size_t at; (at = joined.find(" / ")) != std::string::npos;) joined.replace(at, 3, " "), wrapped = true;
+        EXPECT_EQ(joined, name);
+    }
+    EXPECT_TRUE(wrapped);
+}
+
+TEST(LabelSpread, AWordWiderThanTheRoomEndsInAnEllipsis) {
     const auto chart = served(R"({"width": 200, "height": 160, "margin": 4,
-        "categories": ["A remarkably long category name", "B"], "series": [{"values": [1, 3]}]})");
+        "categories": ["Supercalifragilisticexpialidocious", "B"], "series": [{"values": [1, 3]}]})");
     bool shortened = false;
     for (const PlacedFrame& frame : drawnFrames(*chart)) {
-        if (frame.kind != FrameKind::outsideLabel) continue;
-        EXPECT_GE(frame.box.left, chart->session->bounds().left) << frame.text;
-        EXPECT_LE(frame.box.right, chart->session->bounds().left + chart->session->bounds().width) << frame.text;
-        if (frame.text.rfind("\xE2\x80\xA6") == frame.text.size() - 3) {
-            shortened = true;
-            EXPECT_EQ(frame.text.rfind("A rem", 0), 0u) << frame.text;
-        }
+        if (frame.kind != FrameKind::outsideLabel || frame.slot != 0) continue;
+        EXPECT_GE(frame.box.left, chart->layout->plot.left) << frame.text;
+        EXPECT_LE(frame.box.right, chart->layout->plot.left + chart->layout->plot.width) << frame.text;
+        shortened = frame.text.rfind("\xE2\x80\xA6") == frame.text.size() - 3 && frame.text.rfind("Super", 0) == 0;
     }
     EXPECT_TRUE(shortened);
 }
-
 
 // Whether (x, y) is more than 2 px inside a slice's top face, or the 3D side
 // under it: a leader line there would hide data and point at the wrong slice.
@@ -199,20 +262,15 @@ TEST(LabelSpread, NoLeaderLineRunsOverASlice) {
     for (const char* name : kCrowded) {
         const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(example(name)));
         const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
-        int lines = 0;
-        for (const DisplayRecord* record : chart->layout->records.records()) {
-            const auto tag = pie_render::tagOf(*record);
-            if (record->kind != REC_POLYGON || tag.slice != pie_render::kLeaderLineTag) continue;
-            ++lines;
-            const PlotPoint* p = record->as.polygon->points;
-            const double sx = (p[0].x + p[3].x) / 2.0, sy = (p[0].y + p[3].y) / 2.0;
-            const double ex = (p[1].x + p[2].x) / 2.0, ey = (p[1].y + p[2].y) / 2.0;
-            for (int s = 0; s <= 200; ++s) {
-                const double x = sx + (ex - sx) * s / 200, y = sy + (ey - sy) * s / 200;
-                ASSERT_FALSE(insideSomeSlice(pies[std::size_t(tag.pie)], x, y)) << name << " at " << x << "," << y;
-            }
-        }
-        EXPECT_GT(lines, 0) << name;
+        const auto lines = leaderLines(*chart);
+        for (const auto& line : lines)
+            for (std::size_t i = 0; i + 1 < line.size(); ++i)
+                for (int s = 0; s <= 200; ++s) {
+                    const double x = line[i].x + (line[i + 1].x - line[i].x) * s / 200.0;
+                    const double y = line[i].y + (line[i + 1].y - line[i].y) * s / 200.0;
+                    ASSERT_FALSE(insideSomeSlice(pies[0], x, y)) << name << " at " << x << "," << y;
+                }
+        EXPECT_GT(lines.size(), 0u) << name;
     }
 }
 

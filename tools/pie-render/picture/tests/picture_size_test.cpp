@@ -18,7 +18,7 @@ using pie_render_test::ScratchFolder;
 
 // Its own colours, so that the threshold for text edges below does not move
 // with the default palette and label colours.
-const char* const kChart = R"({"width": 300, "height": 200,
+const char* const kChart = R"({"width": 300, "height": 200, "labelLayout": "placed",
   "palette": ["#4e79a7", "#f28e2b", "#e15759"],
   "labels": {"font": {"colour": "#333333"}, "percent": true},
   "categories": ["North", "South", "East"], "series": [{"values": [5, 3, 2]}]})";
