@@ -64,14 +64,14 @@ ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn crea
     for (const refhost::Series& series : document.model.series) slices += series.values.size();
     const bool shrinkable = document.model.series.size() == 1 && slices <= kMostSlicesToShrink;
     // Room for labels comes first from a smaller pie, down to its floor;
-    // then from smaller fonts and labels left out, at the floor.
+    // then from smaller fonts, "…" and labels left out, at the floor.
     ServedDocument served = serveIn(document, create, text, 0, 0, !shrinkable);
-    if (!shrinkable || served.layout.labelsLeftOut == 0) return served;
+    if (!shrinkable || served.layout.labelsShort.none()) return served;
     const auto pies = gatherFacts(document.model, *served.session);
     const double radius = pies.empty() ? 0 : std::max(pies[0].rx, pies[0].ry);
     for (const double shrink : {0.1, 0.2, 1 - kSmallestPie}) {
         ServedDocument smaller = serveIn(document, create, text, shrink, radius, false);
-        if (smaller.layout.labelsLeftOut == 0) return smaller;
+        if (smaller.layout.labelsShort.none()) return smaller;
     }
     return serveIn(document, create, text, 1 - kSmallestPie, radius, true);
 }

@@ -187,7 +187,10 @@ public:
             }
         }
         for (const auto& side : sides)
-            for (const Label& label : side) emit(label, edits, drawn);
+            for (const Label& label : side) {
+                emit(label, edits, drawn);
+                shortened_ += label.relaid && label.relaid->shortened;
+            }
         for (const Label& label : left_) edits.replace(label.frame->begin, label.frame->end, {});
         if (note) drawNote(*note, drawn);
     }
@@ -430,6 +433,10 @@ private:
 
 public:
     std::size_t leftOut() const { return left_.size(); }
+    std::size_t shortened() const { return shortened_; }
+
+private:
+    std::size_t shortened_ = 0;
 };
 
 // Whether the plug-in's places serve as they are: no outside label of the
@@ -477,11 +484,11 @@ std::vector<const DisplayRecord*> FrameEdits::applied(const std::vector<const Di
     return out;
 }
 
-std::size_t spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
-                         const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
-                         const TextEngine& text, FrameEdits& edits, HostRecords& leaders, bool smallerFonts) {
-    std::size_t leftOut = 0;
-    if (!spec.spread) return leftOut;
+LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
+                            const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
+                            const TextEngine& text, FrameEdits& edits, HostRecords& leaders, bool smallerFonts) {
+    LabelShortfall shortfall;
+    if (!spec.spread) return shortfall;
     std::vector<Box> everyLabel;
     for (const PieFacts& pie : pies)
         for (const SliceFacts& slice : pie.slices)
@@ -496,9 +503,10 @@ std::size_t spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts
         if (frames.empty() || placedLabelsServe(pie, frames, everyLabel, pies, bounds)) continue;
         PieLabels labels(spec, pie, pies, records, bounds, widths, smallerFonts);
         labels.layOut(std::move(frames), edits, leaders);
-        leftOut += labels.leftOut();
+        shortfall.leftOut += labels.leftOut();
+        shortfall.shortened += labels.shortened();
     }
-    return leftOut;
+    return shortfall;
 }
 
 }  // namespace pie_render

@@ -47,8 +47,13 @@ private:
 // in `edits` and the leader lines and notes in `drawn`. Where a column is
 // short of room, names wrap, then (when `smallerFonts`) the fonts shrink to
 // a floor, then the smallest slices' labels are left out and a note under
-// the pie says how many. Returns how many labels were left out.
-std::size_t spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
+// the pie says how many.
+struct LabelShortfall {
+    std::size_t leftOut = 0;    // labels not drawn
+    std::size_t shortened = 0;  // labels with a line ending in "…"
+    bool none() const { return leftOut == 0 && shortened == 0; }
+};
+LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
                          const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
                          const TextEngine& text, FrameEdits& edits, HostRecords& drawn, bool smallerFonts = true);
 

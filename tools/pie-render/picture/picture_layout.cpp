@@ -24,7 +24,7 @@ void placeOnPies(const ChartDocument& document, const ChartSession& session,
                  const TextEngine& engine, PictureLayout& layout, bool smallerFonts) {
     const auto pies = gatherFacts(document.model, session);
     placeCentreTexts(document, pies, engine, layout.records);
-    layout.labelsLeftOut = spreadLabels(document.labelLayout, pies, session.records(), layout.plot, engine,
+    layout.labelsShort = spreadLabels(document.labelLayout, pies, session.records(), layout.plot, engine,
                                         layout.labels, layout.records, smallerFonts);
 }
 

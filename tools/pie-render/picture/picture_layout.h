@@ -14,7 +14,7 @@ namespace pie_render {
 
 struct PictureLayout {
     PlotRect plot{};      // what the titles and legend leave; the plug-in's pies get it or less
-    std::size_t labelsLeftOut = 0;
+    LabelShortfall labelsShort;
     HostRecords records;  // drawn after the plug-in's records
     FrameEdits labels;    // the plug-in's label frames as moved or shortened
 };

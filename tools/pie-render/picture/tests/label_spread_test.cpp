@@ -149,7 +149,7 @@ TEST(LabelSpread, WhatTheColumnsCannotHoldIsLeftOutAndNamedInANoteUnderThePie) {
     std::size_t drawn = 0;
     for (const PlacedFrame& frame : drawnFrames(*chart)) drawn += frame.kind == FrameKind::outsideLabel;
     const std::size_t leftOut = 40 - drawn;
-    EXPECT_EQ(chart->layout->labelsLeftOut, leftOut);
+    EXPECT_EQ(chart->layout->labelsShort.leftOut, leftOut);
     ASSERT_GT(leftOut, 0u);
     std::string note;
     pie_render::TextFrames frames;
