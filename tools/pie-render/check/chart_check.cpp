@@ -6,6 +6,7 @@
 #include <map>
 
 #include "document/chart_document.h"
+#include "document/size_scale.h"
 #include "text/text_layout.h"
 
 namespace pie_render {
@@ -223,40 +224,20 @@ private:
     // smallest to the largest onto factors 1 to 6 (areas, radii or depths),
     // so the sizes no longer stand in the totals' ratio.
     void checkSizes() {
-        static const std::pair<int32_t, const char*> modes[] = {
-            {SIZE_MODE_AREA, "areas"}, {SIZE_MODE_DEPTH, "depths"}};
-        if (model_.sizeMode == SIZE_MODE_NONE || pies_.empty() || model_.series.empty()) return;
-        const char* what = "radii";
-        for (const auto& [mode, words] : modes)
-            if (model_.sizeMode == mode) what = words;
-        // The plug-in's own search: min and max start at the first total,
-        // min then takes only totals above 0.
-        std::vector<double> totals;
-        for (const refhost::Series& series : model_.series) {
-            double sum = 0;
-            for (double value : series.values) sum += value;
-            totals.push_back(series.total.value_or(sum));
-        }
-        std::size_t smallest = 0, largest = 0;
-        for (std::size_t k = 1; k < totals.size(); ++k) {
-            if (totals[k] < totals[smallest] && totals[k] > 0) smallest = k;
-            if (totals[k] > totals[largest]) largest = k;
-        }
-        const double min = totals[smallest], max = totals[largest];
-        if (min == 0 || max == 0 || !(max / min > 5.0) || smallest >= pies_.size() ||
-            largest >= pies_.size())
-            return;
+        const auto sizes = compressedSizes(model_);
+        if (!sizes || sizes->smallest >= pies_.size() || sizes->largest >= pies_.size()) return;
+        const double min = sizes->min, max = sizes->max;
         json factors = json::array();
-        for (double t : totals) factors.push_back((t - min) * 5.0 / (max - min) + 1.0);
+        for (double factor : sizes->factors) factors.push_back(factor);
         add("size-compressed",
             std::string("sizes compressed: the totals run from ") + formatValue(min) + " (" +
-                pieName(pie(int32_t(smallest))) + ") to " + formatValue(max) + " (" +
-                pieName(pie(int32_t(largest))) + "), more than 5 to 1, so the pies' " + what +
+                pieName(pie(int32_t(sizes->smallest))) + ") to " + formatValue(max) + " (" +
+                pieName(pie(int32_t(sizes->largest))) + "), more than 5 to 1, so the pies' " + sizes->what +
                 " follow 1 + 5 (total - " + formatValue(min) + ") / " + formatValue(max - min) +
                 " times the smallest's, from 1 to 6, not the totals' ratio of " +
                 formatValue(max / min),
-            {{"sizeBy", what}, {"smallest", {{"pie", pieJson(pie(int32_t(smallest)))}, {"total", min}}},
-             {"largest", {{"pie", pieJson(pie(int32_t(largest)))}, {"total", max}}},
+            {{"sizeBy", sizes->what}, {"smallest", {{"pie", pieJson(pie(int32_t(sizes->smallest)))}, {"total", min}}},
+             {"largest", {{"pie", pieJson(pie(int32_t(sizes->largest)))}, {"total", max}}},
              {"factors", factors}});
     }
 

@@ -89,7 +89,7 @@ bool drawOne(const BatchJob& job, const BatchSettings& settings, CreatePiePlotFn
              const TextEngine& text, Reporter& reporter) {
     try {
         const ChartDocument document = prepareDocument(job.document, settings.request);
-        for (const std::string& warning : missingFontWarnings(document, text))
+        for (const std::string& warning : documentWarnings(document, text, true))
             reporter.said("pie-render: warning: " + job.document + ": " + warning);
         const ServedDocument served = serveDocument(document, create, text);
         writeChartPicture(document, job.document, served, text,

@@ -100,7 +100,7 @@ int run(const pie_render::Options& options) {
     if (options.outDir) return runBatch(options, plugin.createPiePlot());
 
     pie_render::TextEngine text;
-    for (const std::string& warning : pie_render::missingFontWarnings(*document, text))
+    for (const std::string& warning : pie_render::documentWarnings(*document, text, !options.check))
         std::cerr << "pie-render: warning: " << warning << "\n";
     const pie_render::ServedDocument served =
         pie_render::serveDocument(*document, plugin.createPiePlot(), text);

@@ -61,6 +61,25 @@ int groupingBelow(const SeriesShares& series, const std::vector<int>& rank, doub
     return shown >= count - 1 ? 0 : shown;
 }
 
+// A series' order as category indices (it names them by index or name; the
+// reader has checked it).
+std::vector<int> writtenOrder(const nlohmann::json& root, const nlohmann::json& order) {
+    const nlohmann::json& categories = root.at("categories");
+    std::vector<int> indices;
+    for (const nlohmann::json& entry : order) {
+        if (entry.is_number()) {
+            indices.push_back(entry.get<int>());
+            continue;
+        }
+        for (std::size_t k = 0; k < categories.size(); ++k) {
+            const nlohmann::json& category = categories[k];
+            const nlohmann::json& name = category.is_object() ? category.at("name") : category;
+            if (name == entry) indices.push_back(int(k));
+        }
+    }
+    return indices;
+}
+
 nlohmann::json permuted(const nlohmann::json& list, const std::vector<int>& rank) {
     nlohmann::json out = nlohmann::json::array();
     for (int written : rank) out.push_back(list.at(std::size_t(written)));
@@ -70,14 +89,19 @@ nlohmann::json permuted(const nlohmann::json& list, const std::vector<int>& rank
 }  // namespace
 
 bool ordersCategories(const nlohmann::json& root) {
-    return root.is_object() && (root.contains("sort") || root.contains("otherBelow"));
+    return root.is_object() && (root.contains("sort") || root.contains("otherBelow") ||
+                                root.value("direction", std::string()) == "clockwise");
 }
 
 nlohmann::json withCategoriesByValue(const nlohmann::json& root) {
     const std::size_t count = root.at("categories").size();
     const std::vector<SeriesShares> shares = seriesShares(root);
-    const std::vector<int> rank = rankByShare(shares, count);
     const bool byValue = root.value("sort", std::string("none")) == "value";
+    // Clockwise alone reorders nothing but the turn: no renumbering.
+    const bool renumbers = root.contains("sort") || root.contains("otherBelow");
+    std::vector<int> rank(count);
+    std::iota(rank.begin(), rank.end(), 0);
+    if (renumbers) rank = rankByShare(shares, count);
     const bool clockwise = root.value("direction", std::string("counterClockwise")) == "clockwise";
 
     nlohmann::json out = root;
@@ -100,19 +124,21 @@ nlohmann::json withCategoriesByValue(const nlohmann::json& root) {
         const int shown = grouping > 0 ? grouping : int(count);
         std::vector<int> order(count);
         std::iota(order.begin(), order.end(), 0);
+        if (!renumbers && series.contains("order")) order = writtenOrder(root, series.at("order"));
         const std::vector<double>& values = shares[s].values;
-        if (byValue)
+        if (renumbers && byValue)
             std::stable_sort(order.begin(), order.begin() + shown, [&](int a, int b) {
                 return values[std::size_t(rank[std::size_t(a)])] > values[std::size_t(rank[std::size_t(b)])];
             });
-        else
+        else if (renumbers)
             std::sort(order.begin(), order.begin() + shown,
                       [&](int a, int b) { return rank[std::size_t(a)] < rank[std::size_t(b)]; });
         if (clockwise) std::reverse(order.begin(), order.begin() + shown);
         series["order"] = order;
         if (grouping > 0 && !firstOtherShare) {
             double shownSum = 0;
-            for (int j = 0; j < grouping; ++j) shownSum += values[std::size_t(rank[std::size_t(j)])];
+            for (int j = 0; j < grouping; ++j)
+                shownSum += values[std::size_t(rank[std::size_t(order[std::size_t(j)])])];
             firstOtherShare = (shares[s].total - shownSum) / shares[s].total;
         }
     }

@@ -16,8 +16,8 @@
 
 namespace pie_render {
 
-// Whether the document asks for sorting ("sort": "value") or for grouping
-// by share ("otherBelow").
+// Whether the document asks for sorting ("sort": "value"), for grouping by
+// share ("otherBelow") or for slices drawn clockwise ("direction").
 bool ordersCategories(const nlohmann::json& root);
 
 // The same document with its categories renumbered by value and every
@@ -26,9 +26,13 @@ bool ordersCategories(const nlohmann::json& root);
 //   the first slice angle, or clockwise with "direction": "clockwise"; with
 //   grouping the largest N are shown and the rest gathered;
 // - "otherBelow": P: each pie gathers the categories whose share of its
-//   total is below P percent (a single such category is shown as itself).
+//   total is below P percent (a single such category is shown as itself);
+// - "direction": "clockwise" alone: the categories keep their numbers and
+//   each pie its order (the series' "order", else the categories'), read
+//   clockwise from the first slice angle.
 // The document must already read as written (readChartDocument checks it);
-// it states no series "order", which sorting replaces.
+// with "sort" or "otherBelow" it states no series "order", which they
+// replace.
 nlohmann::json withCategoriesByValue(const nlohmann::json& root);
 
 }  // namespace pie_render

@@ -14,6 +14,7 @@
 #include "document/category_order.h"
 #include "document/colour.h"
 #include "document/document_parts.h"
+#include "document/fields_without_effect.h"
 #include "document/inside_label_colours.h"
 #include "document/json_reader.h"
 #include "document/palette.h"
@@ -383,7 +384,8 @@ void checkCategoryOrder(const JsonCursor& at) {
     if (const auto sort = at.member("sort")) readChoice(*sort, sorts, "sort");
     if (const auto direction = at.member("direction")) readChoice(*direction, directions, "direction");
     if (const auto below = at.member("otherBelow")) below->numberIn(0, 100);
-    if (!ordersCategories(at.value())) return;
+    // Clockwise alone keeps a series' own order (read clockwise).
+    if (!at.member("sort") && !at.member("otherBelow")) return;
     const auto seriesList = at.member("series");
     for (std::size_t i = 0; seriesList && seriesList->isArray() && i < seriesList->size(); ++i)
         if (const auto order = seriesList->at(i).member("order"))
@@ -452,8 +454,12 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root) {
 
 ChartDocument readChartDocument(const nlohmann::json& root) {
     ChartDocument document = readDocumentAsWritten(root);
-    if (!ordersCategories(root)) return document;
-    return readDocumentAsWritten(withCategoriesByValue(root));
+    if (ordersCategories(root)) {
+        document = readDocumentAsWritten(withCategoriesByValue(root));
+        document.clockwise = root.value("direction", std::string()) == "clockwise";
+    }
+    document.warnings = fieldsWithoutEffect(root);
+    return document;
 }
 
 namespace {

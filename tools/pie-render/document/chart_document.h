@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,13 @@ struct ChartDocument {
     refhost::ChartModel model;
     PictureExtras extras;  // drawn by pie-render around the plug-in's chart
     LabelLayoutSpec labelLayout;  // how outside labels are spread
+    // "direction": "clockwise": the pies read clockwise from the first slice
+    // angle (the categories are handed over so that they draw that way), so
+    // the legend and descriptions list them in that order.
+    bool clockwise = false;
+    // The fields that have no effect in this chart, one warning each
+    // naming its field (fields_without_effect.h).
+    std::vector<std::string> warnings;
 };
 
 // Throws DocumentError naming the JSON path of the first fault.

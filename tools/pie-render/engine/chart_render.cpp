@@ -7,8 +7,10 @@
 #include "session/pango_measurer.h"
 #include "paint/pdf_title.h"
 #include "document/picture_size.h"
+#include "document/size_scale.h"
 #include "paint/record_painter.h"
 #include "paint/svg_writer.h"
+#include "text/missing_fonts.h"
 
 namespace pie_render {
 
@@ -57,6 +59,15 @@ ServedDocument serveIn(const ChartDocument& document, CreatePiePlotFn create, co
 constexpr std::size_t kMostSlicesToShrink = 5000;
 
 }  // namespace
+
+std::vector<std::string> documentWarnings(const ChartDocument& document, const TextEngine& text,
+                                          bool drawing) {
+    std::vector<std::string> warnings = document.warnings;
+    if (const auto sizes = compressedSizes(document.model); sizes && drawing)
+        warnings.push_back(compressionWarning(document.model, *sizes));
+    for (std::string& warning : missingFontWarnings(document, text)) warnings.push_back(std::move(warning));
+    return warnings;
+}
 
 ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn create,
                              const TextEngine& text) {

@@ -36,6 +36,13 @@ struct PictureRequest {
 // picture the command line made impossible).
 ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request);
 
+// Everything to tell the reader of a document that is drawn all the same:
+// its fields without effect, the font families this machine lacks and,
+// when `drawing` (--check lists it as information), sizes on a compressed
+// scale.
+std::vector<std::string> documentWarnings(const ChartDocument& document, const TextEngine& text,
+                                          bool drawing);
+
 // The document served to the plug-in: the picture laid out around the plot,
 // the records pulled through `create` (measured with `text`), and the text
 // placed on the pies.

@@ -91,12 +91,13 @@ std::string seriesName(const PieFacts& pie) {
     return pie.series.empty() ? "Pie " + std::to_string(pie.index + 1) : pie.series;
 }
 
-std::string describePie(const PieFacts& pie) {
+std::string describePie(const PieFacts& pie, bool clockwise) {
     std::string text = seriesName(pie) + ": ";
-    const std::size_t count = pie.counterClockwise.size();
+    const std::vector<int32_t> order = readingOrder(pie, clockwise);
+    const std::size_t count = order.size();
     text += std::to_string(count) + (count == 1 ? " slice" : " slices");
     for (std::size_t k = 0; k < count; ++k) {
-        const SliceFacts& slice = pie.slices[static_cast<std::size_t>(pie.counterClockwise[k])];
+        const SliceFacts& slice = pie.slices[static_cast<std::size_t>(order[k])];
         text += (k == 0 ? ": " : ", ") + sliceName(slice) + " " + formatValue(slice.value) + " (" +
                 formatPercent(slice.fraction) + ")";
     }
@@ -108,7 +109,7 @@ std::string describePie(const PieFacts& pie) {
 class SvgBuilder {
 public:
     SvgBuilder(const ChartDocument& document, const std::vector<PieFacts>& pies, const TextEngine& text)
-        : pies_(pies), text_(text),
+        : pies_(pies), text_(text), clockwise_(document.clockwise),
           height_(double(document.picture.height) * kUnitsPerPixel),
           surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
           cr_(cairo_create(surface_)) {
@@ -198,7 +199,7 @@ private:
         // A pie's shapes normally come in one run; a second run gets no id.
         const bool fresh = ids_.insert(pieId(pie.index)).second;
         body_ += "<g class=\"pie\"" + (fresh ? attribute("id", pieId(pie.index)) : std::string()) +
-                 " role=\"group\"" + attribute("aria-label", describePie(pie)) + ">\n";
+                 " role=\"group\"" + attribute("aria-label", describePie(pie, clockwise_)) + ">\n";
     }
 
     void leaveLegend() {
@@ -344,6 +345,7 @@ private:
 
     const std::vector<PieFacts>& pies_;
     const TextEngine& text_;
+    bool clockwise_;
     double height_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
@@ -367,9 +369,9 @@ std::string chartTitle(const std::vector<PieFacts>& pies) {
 }
 
 std::string chartDescription(const std::string& documentDescription,
-                             const std::vector<PieFacts>& pies) {
+                             const std::vector<PieFacts>& pies, bool clockwise) {
     std::string text = documentDescription;
-    for (const PieFacts& pie : pies) text += (text.empty() ? "" : "\n") + describePie(pie);
+    for (const PieFacts& pie : pies) text += (text.empty() ? "" : "\n") + describePie(pie, clockwise);
     return text;
 }
 
@@ -398,7 +400,7 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
     for (const auto* line : {&extras.subtitle, &extras.footnote})
         if (*line) description += (description.empty() ? "" : "\n") + plainText(**line);
     svg += "<title id=\"chart-title\">" + escaped(title) + "</title>\n";
-    svg += "<desc id=\"chart-desc\">" + escaped(chartDescription(description, pies)) +
+    svg += "<desc id=\"chart-desc\">" + escaped(chartDescription(description, pies, document.clockwise)) +
            "</desc>\n";
     if (!builder.definitions().empty()) svg += "<defs>\n" + builder.definitions() + "</defs>\n";
     svg += "<rect width=\"" + width + "\" height=\"" + height + "\"" +

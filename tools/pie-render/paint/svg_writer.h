@@ -27,10 +27,11 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
                      SvgUnit unit);
 
 // The chart's title ("Pie chart: 2024, 2014") and description (the
-// document's description, then every pie's slices with values and shares).
+// document's description, then every pie's slices with values and shares,
+// in the pie's reading order: largest first when sorted, either way round).
 std::string chartTitle(const std::vector<PieFacts>& pies);
 std::string chartDescription(const std::string& documentDescription,
-                             const std::vector<PieFacts>& pies);
+                             const std::vector<PieFacts>& pies, bool clockwise);
 
 }  // namespace pie_render
 

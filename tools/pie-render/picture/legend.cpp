@@ -142,13 +142,14 @@ void shortenToFit(std::vector<Measured>& texts, int32_t width, const TextEngine&
 
 }  // namespace
 
-std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec) {
+std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec,
+                                       bool clockwise) {
     refhost::Host host(model);
     std::vector<LegendEntry> entries;
     std::set<std::string> listed;
     std::optional<LegendEntry> other;
     for (const PieFacts& pie : describeChart(model, *host.chart(), host)) {
-        for (int32_t slot : pie.counterClockwise) {
+        for (int32_t slot : readingOrder(pie, clockwise)) {
             const SliceFacts& slice = pie.slices[static_cast<std::size_t>(slot)];
             if (slice.isOther) {
                 if (!other)

@@ -20,10 +20,12 @@ struct LegendEntry {
 // From what pie-render hands the plug-in and answers it (describeChart in
 // host_knowledge.h), before any layout: a category appears once, in the
 // order of the first pie that shows it as a slice of its own, in that pie's
-// fill; the other slice, when any pie has one, comes last in the first such
-// pie's fill. Values and shares are the one pie's (the reader allows them
-// only then).
-std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec);
+// fill, each pie read in its reading order (readingOrder in chart_facts.h:
+// clockwise charts largest first); the other slice, when any pie has one,
+// comes last in the first such pie's fill. Values and shares are the one
+// pie's (the reader allows them only then).
+std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec,
+                                       bool clockwise);
 
 // Lays the entries out at the legend's side of `area` (logical units, y up),
 // in columns (left, right) or rows (top, bottom), as many as they need to

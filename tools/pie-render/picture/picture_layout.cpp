@@ -15,7 +15,7 @@ PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& eng
     placeChartTitles(document.extras, engine, layout.plot, layout.records);
     const LegendSpec& legend = document.extras.legend;
     if (legend.position != LegendPosition::none)
-        placeLegend(legend, legendEntries(document.model, legend), engine, layout.plot,
+        placeLegend(legend, legendEntries(document.model, legend, document.clockwise), engine, layout.plot,
                     layout.records);
     return layout;
 }

@@ -1,6 +1,9 @@
 #include "session/chart_facts.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "document/pie_name.h"
 
 namespace pie_render {
 
@@ -16,11 +19,17 @@ std::string formatPercent(double fraction) {
     return text;
 }
 
-std::string pieName(const PieFacts& pie) {
-    std::string name = "pie " + std::to_string(pie.index);
-    if (!pie.series.empty()) name += " \"" + pie.series + "\"";
-    return name;
+std::vector<int32_t> readingOrder(const PieFacts& pie, bool clockwise) {
+    std::vector<int32_t> order = pie.counterClockwise;
+    if (!clockwise) return order;
+    // The plug-in closes the turn with the other slice; drawn clockwise it
+    // still ends there, so only the slices before it turn round.
+    const bool otherLast = !order.empty() && order.back() == pie.otherSlot;
+    std::reverse(order.begin(), order.end() - (otherLast ? 1 : 0));
+    return order;
 }
+
+std::string pieName(const PieFacts& pie) { return pieCalled(std::size_t(pie.index), pie.series); }
 
 std::string sliceName(const SliceFacts& slice) {
     if (!slice.isOther || slice.gathered.empty()) return slice.category;

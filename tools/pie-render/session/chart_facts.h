@@ -5,6 +5,7 @@
 #define PIE_RENDER_CHART_FACTS_H
 
 #include <string>
+#include <vector>
 
 #include "session/host_knowledge.h"
 
@@ -14,6 +15,11 @@ namespace pie_render {
 // share with one decimal ("64.2%").
 std::string formatValue(double value);
 std::string formatPercent(double fraction);
+
+// The slots as a reader meets them going round from the first slice angle:
+// counter-clockwise, or for a chart drawn clockwise the shown slices in
+// reverse (largest first when sorted), the other slice still last.
+std::vector<int32_t> readingOrder(const PieFacts& pie, bool clockwise);
 
 // "pie 0 \"2024\"", or "pie 0" for a series without a name.
 std::string pieName(const PieFacts& pie);

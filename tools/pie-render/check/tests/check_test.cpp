@@ -245,6 +245,30 @@ TEST(Check, SizesCompressedPastFiveToOneAreInformation) {
     }
 }
 
+// Drawing such a chart says so on standard error, naming both pies and the
+// ratio; the picture is drawn all the same.
+TEST(Check, DrawingSizesCompressedWarns) {
+    ScratchFolder folder;
+    for (const auto& [largeHalf, warned] : {std::pair{"200", true}, {"25", false}}) {
+        pie_render_test::writeFile(folder.file("chart.json"), std::string(R"({"sizeBy": "area",
+          "categories": ["A", "B"], "series": [{"name": "Small", "values": [5, 5]},
+          {"name": "Large", "values": [)") + largeHalf + ", " + largeHalf + "]}]}");
+        const auto drawn = runTool({folder.file("chart.json"), "-o", folder.file("chart.png")});
+        EXPECT_EQ(drawn.exitStatus, 0) << drawn.err;
+        if (!warned) {
+            EXPECT_EQ(drawn.err, "");
+            continue;
+        }
+        EXPECT_EQ(drawn.err, "pie-render: warning: sizeBy: the totals run from 10 (pie 0 \"Small\") to 400 "
+                             "(pie 1 \"Large\"), 40 to 1, more than 5 to 1: the plug-in compresses the scale, so "
+                             "the pies' areas run from 1 to 6 times the smallest's, not in the totals' ratio\n");
+        const auto batch = runTool({folder.file("chart.json"), "--out-dir", folder.file("out")});
+        EXPECT_EQ(batch.exitStatus, 0);
+        EXPECT_NE(batch.err.find("warning: " + folder.file("chart.json") + ": sizeBy: the totals run from 10"),
+                  std::string::npos) << batch.err;
+    }
+}
+
 // A name's line breaks keep each finding on one line.
 TEST(Check, NamesWithLineBreaksStayOnOneLine) {
     const CheckRun run = check(R"({"categories": ["Big", "Nothing\nat all"], "labels": {"name": false},

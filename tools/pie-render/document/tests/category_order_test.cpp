@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "paint/svg_writer.h"
+#include "picture/legend.h"
 #include "session/host_knowledge.h"
 #include "testing/test_support.h"
 
@@ -47,6 +49,10 @@ TEST(CategoryOrder, SlicesFollowTheirValuesAndGroupingGathersTheSmallest) {
         {R"("sort": "value", "otherAfter": 3)", {"B", "D", "F", "Other"}, {"G", "E", "A", "C"}},
         {R"("sort": "value", "direction": "clockwise", "otherAfter": 3)", {"F", "D", "B", "Other"},
          {"G", "E", "A", "C"}},
+        // Clockwise alone: the data's order read clockwise, nothing renumbered.
+        {R"("direction": "clockwise")", {"G", "F", "E", "D", "C", "B", "A"}, {}},
+        {R"("direction": "clockwise", "otherAfter": 3)", {"C", "B", "A", "Other"}, {"D", "E", "F", "G"}},
+        {R"("direction": "counterClockwise")", {"A", "B", "C", "D", "E", "F", "G"}, {}},
         // Below 9%: E, A and C gathered; without sort the shown keep the document's order.
         {R"("otherBelow": 9)", {"B", "D", "F", "G", "Other"}, {"E", "A", "C"}},
         {R"("otherBelow": 9, "sort": "value")", {"B", "D", "F", "G", "Other"}, {"E", "A", "C"}},
@@ -79,6 +85,55 @@ TEST(CategoryOrder, ClockwiseStartsWithTheLargestAtTheFirstAngleAndEndsWithTheOt
             const auto& other = pies[0].slices[std::size_t(pies[0].otherSlot)];
             // ...and the other slice closes the clockwise turn there.
             EXPECT_NEAR(turns(other.start - largest.end), 0, 1e-9);
+        }
+    }
+}
+
+TEST(CategoryOrder, ClockwiseAloneStartsWithTheFirstCategoryAtTheFirstAngle) {
+    for (const char* grouping : {"", R"(, "otherAfter": 3)"}) {
+        const auto pies = drawn(std::string(R"("direction": "clockwise", "firstSliceAngle": 90)") + grouping);
+        EXPECT_NEAR(turns(sliceNamed(pies[0], "A").end - kPi / 2), 0, kPi / 180) << grouping;
+    }
+    // A series' own order is read clockwise too.
+    const std::string text = std::string(R"({"direction": "clockwise", )") + kCategories +
+                             R"(, "series": [{"values": )" + kValues + R"(, "order": ["C", "A", "B", "D", "E", "F", "G"]}]})";
+    auto served = pie_render_test::serveChart(pie_render::readChartDocument(nlohmann::json::parse(text)));
+    const auto pies = pie_render::gatherFacts(served->document.model, *served->session);
+    EXPECT_EQ(counterClockwise(pies[0]), (std::vector<std::string>{"G", "F", "E", "D", "B", "A", "C"}));
+}
+
+// The legend and the SVG's description list the slices as the pie reads
+// from its first angle: clockwise and sorted, the largest first, the other
+// slice last.
+TEST(CategoryOrder, LegendAndDescriptionFollowThePiesReadingOrder) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* fields;
+        Names reading;
+    } cases[] = {
+        {R"("sort": "value")", {"B", "D", "F", "G", "E", "A", "C"}},
+        {R"("sort": "value", "direction": "clockwise")", {"B", "D", "F", "G", "E", "A", "C"}},
+        {R"("sort": "value", "direction": "clockwise", "otherAfter": 3)", {"B", "D", "F", "Other"}},
+        {R"("direction": "clockwise")", {"A", "B", "C", "D", "E", "F", "G"}},
+        {R"("direction": "clockwise", "otherAfter": 3)", {"A", "B", "C", "Other"}},
+        {R"("otherAfter": 3)", {"A", "B", "C", "Other"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "{" + std::string(c.fields) + R"(, "legend": {"position": "right"}, )" +
+                                 kCategories + ", \"series\": [{\"name\": \"S\", \"values\": " + kValues + "}]}";
+        const auto document = pie_render::readChartDocument(nlohmann::json::parse(text));
+        Names legend;
+        for (const auto& entry : pie_render::legendEntries(document.model, document.extras.legend, document.clockwise))
+            legend.push_back(entry.text);
+        EXPECT_EQ(legend, c.reading) << c.fields;
+        auto served = pie_render_test::serveChart(document);
+        const auto pies = pie_render::gatherFacts(served->document.model, *served->session);
+        const std::string description = pie_render::chartDescription("", pies, document.clockwise);
+        std::size_t at = 0;
+        for (const std::string& name : c.reading) {
+            const std::size_t found = description.find(name + (name == "Other" ? " (" : " "), at);
+            ASSERT_NE(found, std::string::npos) << c.fields << ": " << name << " after " << at << " in " << description;
+            at = found + 1;
         }
     }
 }

@@ -293,6 +293,46 @@ TEST(ChartDocument, FaultsNameTheirPath) {
     }
 }
 
+// A field the chart accepts but cannot use is named in a warning; the
+// chart is drawn all the same.
+TEST(ChartDocument, FieldsWithoutEffectAreNamed) {
+    const char* const abc = R"("categories": ["A", "B", "C"])";
+    const struct {
+        const char* fields;
+        const char* series;  // one series unless stated
+        std::vector<std::string> warnings;  // each a warning's beginning
+    } cases[] = {
+        {R"("elevation": 40, "depth": 30)", "", {"elevation: has no effect on a flat chart", "depth: has no effect on a flat chart"}},
+        {R"("kind": "3d", "elevation": 40, "depth": 30)", "", {}},
+        {R"("sizeBy": "area")", "", {"sizeBy: has no effect on a chart of one pie"}},
+        {R"("sizeBy": "area")", R"(, {"values": [2, 2, 3]})", {}},
+        {R"("titleFont": {"size": 9})", R"(, {"values": [2, 2, 3], "title": "T"})",
+         {"titleFont: has no effect while the pies have no titles", "series[1].title: has no effect while"}},
+        {R"("titles": "above", "titleFont": {"size": 9})", "", {}},
+        {R"("otherFill": "#777777")", "", {"otherFill: has no effect when no pie is grouped"}},
+        {R"("otherFill": "#777777", "otherAfter": 2)", "", {}},
+        {R"("otherAfter": 3)", "", {"otherAfter: has no effect when it is not below the number of categories (3)"}},
+        {R"("otherAfter": 1, "otherBelow": 20)", "", {"otherAfter: has no effect with \"otherBelow\""}},
+        {R"("labelLayout": "placed", "leaderLine": {"width": 2})", "", {"leaderLine: has no effect with \"labelLayout\": \"placed\""}},
+        {R"("legend": {"position": "none", "font": {"size": 9}})", "", {"legend.font: has no effect without a legend"}},
+        {R"("legend": {"valueFormat": {"decimals": 1}, "percentFormat": {"decimals": 1}})", "",
+         {"legend.valueFormat: has no effect when \"show\" lists no \"value\"", "legend.percentFormat: has no effect"}},
+        {R"("legend": {"show": ["value"], "valueFormat": {"decimals": 1}})", "", {}},
+        {R"("hole": 50, "centreText": {"text": "Total", "format": {"decimals": 1}})", "",
+         {"centreText.format: has no effect when the text has no {total}"}},
+        {R"("direction": "clockwise")", "", {}},
+        {R"("kind": "flat")", "", {}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "{" + std::string(c.fields) + ", " + abc + R"(, "series": [{"values": [1, 2, 3]})" +
+                                 c.series + "]}";
+        const auto warnings = read(text).warnings;
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << c.fields << (warnings.empty() ? "" : ": " + warnings[0]);
+        for (std::size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_EQ(warnings[i].rfind(c.warnings[i], 0), 0u) << warnings[i];
+    }
+}
+
 TEST(JsonPosition, ByteCountsBecomeLinesAndCharacterColumns) {
     const std::string text = "{\n  \"a\": 1,\n  \"\xc3\xa9t\xc3\xa9\": x\n}";
     struct Case {
