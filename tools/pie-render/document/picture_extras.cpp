@@ -89,7 +89,10 @@ CentreTextSpec readCentre(const JsonCursor& at, const refhost::ChartModel& model
     }
     at.expectObject({"text", "font", "format"});
     if (const auto text = at.member("text")) centre.text = text->string();
-    if (const auto font = at.member("font")) centre.font = readFont(*font, centre.font);
+    if (const auto font = at.member("font")) {
+        centre.font = readFont(*font, centre.font);
+        centre.sizeStated = font->member("size").has_value();
+    }
     if (const auto format = at.member("format")) centre.format = readNumberStyle(*format);
     return centre;
 }

@@ -25,6 +25,7 @@ struct LegendSpec {
 struct CentreTextSpec {
     std::string text = "{total}";
     refhost::Font font;
+    bool sizeStated = false;  // the font's size is the document's, not fitted to the hole
     refhost::NumberStyle format;
 };
 

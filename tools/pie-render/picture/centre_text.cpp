@@ -45,12 +45,24 @@ void placeCentreTexts(const ChartDocument& document, const std::vector<PieFacts>
         // the text's proportions, less a unit each side for rounding.
         const double a = hole * pie.rx - 1, b = hole * pie.ry - 1;
         if (a <= 0 || b <= 0) continue;
-        const TextSize natural = measureRuns(engine, {{spec->font, text}});
+        refhost::RichText runs{{spec->font, text}};
+        TextSize natural = measureRuns(engine, runs);
         if (natural.width <= 0 || natural.height <= 0) continue;
+        double smallest = kSmallestFactor;
+        if (!spec->sizeStated) {
+            // Without a size of its own the text is made about half as wide
+            // as the hole, larger or smaller, then fitted like any other;
+            // never below the least share of its default size.
+            const double factor = hole * pie.rx / natural.width;
+            if (factor < kSmallestFactor) continue;
+            runs = scaledRuns(runs, factor);
+            natural = measureRuns(engine, runs);
+            smallest = std::min(1.0, kSmallestFactor / factor);
+        }
         const double w = natural.width / 2.0, h = natural.height / 2.0;
         const double shrink = 1 / std::sqrt((w / a) * (w / a) + (h / b) * (h / b));
-        const auto fitted = fitRuns(engine, {{spec->font, text}}, 2 * w * std::min(1.0, shrink),
-                                    2 * h * std::min(1.0, shrink), kSmallestFactor);
+        const auto fitted = fitRuns(engine, runs, 2 * w * std::min(1.0, shrink),
+                                    2 * h * std::min(1.0, shrink), smallest);
         if (!fitted) continue;
         const TextSize size = fitted->size;
         out.setTag({pie.index, kCentreTextTag});

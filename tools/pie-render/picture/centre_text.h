@@ -1,4 +1,5 @@
-// A doughnut's centre text (its total, say), fitted inside the hole: made
+// A doughnut's centre text (its total, say), fitted inside the hole: without
+// a size in the document, sized to about half the hole's width; made
 // smaller until it fits, and left out when it would have to be too small
 // to read.
 #ifndef PIE_RENDER_CENTRE_TEXT_H

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "picture/centre_text.h"
@@ -299,6 +300,34 @@ TEST(CentreText, StaysInsideTheHoleShrinkingOrLeftOut) {
                                       pie.ry * c.hole / 100.0))
                 << c.kind << " " << c.text;
         }
+    }
+}
+
+// Without a size of its own the centre text is about half as wide as the
+// hole, in a large hole larger than its default 18 px; a stated size is
+// kept (the 190 px hole's 18 px total no longer sits small in it).
+TEST(CentreText, WithoutASizeItIsAboutHalfTheHolesWidth) {
+    const struct {
+        int hole;
+        const char* text;
+        std::optional<int> size;
+        double least, most;  // the frame's width over the hole's
+    } cases[] = {
+        {60, "{total}", std::nullopt, 0.4, 0.55}, {80, "{total}", std::nullopt, 0.4, 0.55},
+        {30, "{total}\nkWh", std::nullopt, 0.4, 0.55}, {60, "Total", std::nullopt, 0.4, 0.55},
+        {80, "{total}", 18, 0.0, 0.25},
+    };
+    for (const auto& c : cases) {
+        json centre = {{"text", c.text}};
+        if (c.size) centre["font"] = {{"size", *c.size}};
+        const auto served = serve(chartOf(3, 1, {{"hole", c.hole}, {"labels", {{"name", false}}}, {"centreText", centre}}));
+        const Drawn drawn = ownRecords(*served, pie_render::kCentreTextTag);
+        ASSERT_EQ(drawn.frames.size(), 1u) << c.hole << " " << c.text;
+        const auto pie = piesOf(*served)[0];
+        const double share = (drawn.frames[0].right - drawn.frames[0].left) / (2.0 * pie.rx * c.hole / 100);
+        EXPECT_GE(share, c.least) << c.hole << " " << c.text;
+        EXPECT_LE(share, c.most) << c.hole << " " << c.text;
+        EXPECT_TRUE(insideEllipse(drawn.frames[0], pie.cx, pie.cy, pie.rx * c.hole / 100.0, pie.ry * c.hole / 100.0));
     }
 }
 
