@@ -127,17 +127,17 @@ CategoryTable readCategories(const JsonCursor& root) {
     return table;
 }
 
-std::vector<FillSpec> readPalette(const JsonCursor& root) {
+std::vector<FillSpec> readPalette(const JsonCursor& root, const refhost::Rgba& background) {
     std::vector<FillSpec> palette;
     if (const auto list = root.member("palette")) {
         const std::size_t count = list->size();
         if (count == 0) list->fail("expected at least one fill");
         for (std::size_t i = 0; i < count; ++i) palette.push_back(readFill(list->at(i)));
     } else {
-        for (std::size_t i = 0; i < kDefaultPaletteSize * kPaletteCycles; ++i) {
+        for (const refhost::Rgba& colour : defaultPalette(background)) {
             FillSpec spec;
             spec.fill.kind = FILL_SOLID;
-            spec.fill.colour1 = defaultPaletteColour(i);
+            spec.fill.colour1 = colour;
             palette.push_back(spec);
         }
     }
@@ -416,7 +416,7 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root) {
     chart.chartOtherAfter = model.otherAfter;
     if (const auto outline = at.member("outline")) chart.outline = readOutline(*outline);
 
-    const std::vector<FillSpec> palette = readPalette(at);
+    const std::vector<FillSpec> palette = readPalette(at, model.background);
     for (std::size_t k = 0; k < categories.names.size(); ++k) {
         FillSpec spec = categories.fills[k] ? *categories.fills[k] : palette[k % palette.size()];
         applyOutline(chart.outline, spec);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "document/colour.h"
 #include "refhost/ref_host.h"
@@ -36,6 +37,27 @@ inline refhost::Rgba defaultPaletteColour(std::size_t index) {
     };
     return {channel(base.r), channel(base.g), channel(base.b), base.a};
 }
+
+// On a dark background (one that white text reads on better than black) the
+// nine would sink into it: #332288 is 1.3:1 on #1e1e2e. There the default is
+// a light colour-blind-safe set of eight instead, each at 3:1 or more on a
+// near-black ground (WCAG's non-text contrast) and read with dark labels,
+// cycled through lighter and darker variants the same way.
+inline constexpr const char* kDarkBackgroundPalette[] = {"#77aadd", "#ee8866", "#eedd88", "#ffaabb",
+                                                          "#99ddff", "#44bb99", "#bbcc33", "#aaaa00"};
+inline constexpr double kDarkPaletteCycleMix[] = {0, 0.4, -0.2, 0.55, -0.35};
+// What a slice needs against the background to be seen (WCAG 2 non-text).
+inline constexpr double kSliceContrast = 3.0;
+
+// Whether white reads better on the background than black (seen over white).
+bool isDarkBackground(const refhost::Rgba& background);
+
+// The default palette's fills for a chart on this background, every cycle:
+// on a light one the nine and their variants (defaultPaletteColour); on a
+// dark one the eight and theirs, each lightened where needed (its mix moved
+// toward white a twentieth at a time) until it reaches kSliceContrast on
+// the background.
+std::vector<refhost::Rgba> defaultPalette(const refhost::Rgba& background);
 
 // The other slice: a pale grey, lighter than every colour of the nine.
 inline constexpr const char* kDefaultOtherFill = "#dddddd";

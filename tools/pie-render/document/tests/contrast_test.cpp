@@ -3,6 +3,8 @@
 // own colour kept.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "document/colour.h"
 #include "document/chart_document.h"
 #include "document/contrast.h"
@@ -71,6 +73,65 @@ TEST(Contrast, PaletteCyclesReadAndNeighboursDiffer) {
             EXPECT_GE(std::abs(colour.r - next.r) + std::abs(colour.g - next.g) + std::abs(colour.b - next.b), 60)
                 << "against " << other;
         }
+    }
+}
+
+// On a dark background the default palette changes: every slice of every
+// cycle stands at 3:1 or more against the background (WCAG non-text
+// contrast), its automatic inside label reads at 4.5:1 on it, and
+// neighbours still differ; on a light one it is the nine as before. The
+// cycles run past the 40 slices drawn here.
+TEST(Contrast, TheDefaultPaletteIsChosenForTheBackground) {
+    constexpr int kSlices = 40;
+    for (const char* background : {"#1e1e2e", "#000000", "#222222", "#2b3a55", "#3a3a3a", "#4a4a4a", "#5a1a1a",
+                                   "#ffffff", "#f5f5f5", "#1e1e2e40"}) {
+        SCOPED_TRACE(background);
+        nlohmann::json document = {{"background", background}, {"categories", nlohmann::json::array()},
+                                   {"series", {{{"values", nlohmann::json::array()}}}}};
+        for (int i = 0; i < kSlices; ++i) {
+            document["categories"].push_back("c" + std::to_string(i));
+            document["series"][0]["values"].push_back(1);
+        }
+        const auto chart = pie_render::readChartDocument(document);
+        const refhost::Rgba ground = chart.model.background;
+        const bool dark = pie_render::isDarkBackground(ground);
+        EXPECT_EQ(dark, std::string(background) < "#6" && std::string(background).size() == 7);
+        const auto& palette = chart.model.palette;
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            SCOPED_TRACE(i);
+            const refhost::Rgba& colour = palette[i].colour1;
+            if (!dark) {
+                EXPECT_EQ(pie_render::formatColour(colour), pie_render::formatColour(pie_render::defaultPaletteColour(i)));
+                continue;
+            }
+            EXPECT_GE(pie_render::contrastRatio(colour, ground, kWhite), pie_render::kSliceContrast);
+            const refhost::Rgba text = pie_render::readableTextColour(palette[i], ground);
+            EXPECT_GE(pie_render::contrastRatio(text, colour, kWhite), pie_render::kReadableContrast);
+            // Lightened to stand out, variants come closer than on white.
+            const refhost::Rgba& next = palette[(i + 1) % palette.size()].colour1;
+            EXPECT_GE(std::abs(colour.r - next.r) + std::abs(colour.g - next.g) + std::abs(colour.b - next.b), 40);
+        }
+    }
+}
+
+// Drawn on #1e1e2e: each slice's pixels at its middle stand out from the
+// background by 3:1, the darkest colour of the light palette included.
+TEST(Contrast, DrawnSlicesStandOutOfADarkBackground) {
+    const std::string document = R"({"width": 400, "height": 400, "background": "#1e1e2e", "labels": {"name": false},
+        "categories": ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j"], "series": [{"values": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1]}]})";
+    pie_render_test::ScratchFolder folder;
+    pie_render_test::writeFile(folder.file("c.json"), document);
+    ASSERT_EQ(pie_render_test::runTool({folder.file("c.json"), "-o", folder.file("c.png")}).exitStatus, 0);
+    const auto image = pie_render_test::readPng(folder.file("c.png"));
+    auto served = pie_render_test::serveChart(pie_render::readChartDocument(nlohmann::json::parse(document)));
+    const auto pies = pie_render::gatherFacts(served->document.model, *served->session);
+    const refhost::Rgba ground = *pie_render::parseColour("#1e1e2e");
+    for (const auto& slice : pies[0].slices) {
+        const int x = int(std::lround((pies[0].cx + 0.7 * pies[0].rx * std::cos(slice.mid)) / 10));
+        const int y = 400 - int(std::lround((pies[0].cy + 0.7 * pies[0].ry * std::sin(slice.mid)) / 10));
+        const uint32_t p = image.at(x, y);
+        const refhost::Rgba seen{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255};
+        EXPECT_GE(pie_render::contrastRatio(seen, ground, kWhite), pie_render::kSliceContrast) << slice.category;
     }
 }
 
