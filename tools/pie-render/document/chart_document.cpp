@@ -191,12 +191,17 @@ std::string numberText(double value) {
     return text;
 }
 
+// Sums are compared to one part in a billion, so rounding in the
+// document's numbers does not count.
+bool sameAsSum(double total, double sum) {
+    return std::abs(total - sum) <= 1e-9 * std::max(total, sum);
+}
+
 // The plug-in closes every pie with its last slice, so a total other than
 // the values' sum would draw that slice at the wrong angle (or make slices
 // vanish or overlap). With grouping the other slice takes the total less
 // the slices shown, so a total at or above the sum stays true: the other
-// slice then holds what no category lists too. Sums are compared to one
-// part in a billion, so rounding in the document's numbers does not count.
+// slice then holds what no category lists too.
 void checkTotal(const JsonCursor& at, const refhost::Series& series, bool grouped) {
     const double total = *series.total, sum = sumOf(series.values);
     const double slack = 1e-9 * std::max(total, sum);
@@ -205,7 +210,7 @@ void checkTotal(const JsonCursor& at, const refhost::Series& series, bool groupe
     if (grouped && total < sum - slack)
         at.fail("the total " + numberText(total) + " is below the sum of " + whose + ", " +
                 numberText(sum) + ": the other slice would be drawn smaller than what it gathers");
-    if (!grouped && std::abs(total - sum) > slack)
+    if (!grouped && !sameAsSum(total, sum))
         at.fail("the total " + numberText(total) + " differs from the sum of " + whose + ", " +
                 numberText(sum) + ": the pie's last slice would be drawn at the wrong angle (leave "
                 "\"total\" out, or group the pie with \"otherAfter\" to show a remainder)");
@@ -355,6 +360,9 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
         series.total = total->number();
         if (!(*series.total > 0)) total->fail("the total must be above 0");
         checkTotal(*total, series, grouping > 0);
+        // A total taken as the sum is handed over as the sum: what rounding
+        // left between them would carry the closing slice past the turn.
+        if (sameAsSum(*series.total, sumOf(series.values))) series.total = sumOf(series.values);
     } else if (!(sumOf(series.values) > 0)) {
         at.fail("the values add up to 0: a pie needs something to share out");
     }

@@ -116,6 +116,19 @@ TEST(ChartDocument, SeriesCarryOrderByNameTotalGroupingAndTitle) {
     EXPECT_EQ(runs[1].font->height, runs[0].font->height);  // merged onto the title font
 }
 
+// A total within rounding of the sum reaches the plug-in as the sum itself,
+// grouped or not: 1.999999999 would carry the closing slice past the turn.
+TEST(ChartDocument, ATotalTakenAsTheSumIsHandedOverAsTheSum) {
+    const ChartDocument document = read(R"({
+        "categories": ["A", "B", "C", "D"],
+        "series": [{"values": [1, 1, 0, 0], "total": 1.999999999},
+                   {"values": [1, 1, 0, 0], "total": 2.000000001, "otherAfter": 2},
+                   {"values": [1, 1, 0, 0], "total": 2.5, "otherAfter": 2}]})");
+    EXPECT_EQ(*document.model.series[0].total, 2.0);
+    EXPECT_EQ(*document.model.series[1].total, 2.0);
+    EXPECT_EQ(*document.model.series[2].total, 2.5);  // the other slice holds the rest
+}
+
 TEST(ChartDocument, FillsOfEveryKind) {
     const ChartDocument document = read(R"({
         "categories": [{"name": "A", "fill": "#ff0000"},
