@@ -85,7 +85,8 @@ bool sortedOrderUsable(int32_t entries, double* keys, const int32_t* order) {
 // first part, and kept for the others.
 struct SplitSlice {
     int32_t slot;
-    int32_t partsLeft;  // its top face and labels follow the last
+    int32_t partsDrawn;  // its top face and labels follow the last
+    bool drawn[kSplitSliceParts];
     PlotPoint centre;
     SliceStyle style;
 };
@@ -132,7 +133,7 @@ bool sortBackToFront(PiePlot* plot, const DrawPlan& plan, const SliceAngles& ang
         } else {
             const int32_t slot = split->slot;
             plan.keys[entry] =
-                midKey(splitSlicePart(angles.start[slot], angles.end[slot], part).mid);
+                midKey(splitSlicePartMid(angles.start[slot], angles.end[slot], part));
         }
         plan.order[entry] = entry;
     }
@@ -207,7 +208,7 @@ int32_t drawSlicePart(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, SplitSl
     ChartHost* host = plot->host;
     const int32_t slot = split->slot;
     const double mid = midAngle(angles, slot);
-    if (split->partsLeft == kSplitSliceParts) {
+    if (split->partsDrawn == 0) {
         split->style = SliceStyle{};
         if (!host->getSliceStyle(host, chart, pieIndex, slot, &split->style)) return 0;
         split->centre = sliceCentre(pie, host->getExplosion(host, chart, pieIndex, slot), mid);
@@ -215,12 +216,13 @@ int32_t drawSlicePart(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, SplitSl
     const SolidKind kind = solidKindOf(plot);
     const double start = angles.start[slot];
     const double end = angles.end[slot];
-    const SlicePart piece = splitSlicePart(start, end, part);
-    if (!drawSolidSides(plot, kind, &split->centre, piece.from, piece.to, pie->rx, pie->ry,
-                        pie->depth, &split->style)) {
+    const SolidPartWalls walls = splitSlicePartWalls(start, end, part, split->drawn);
+    if (!drawSolidPartSides(plot, kind, &split->centre, walls, pie->rx, pie->ry, pie->depth,
+                            &split->style)) {
         return 0;
     }
-    if (--split->partsLeft > 0) return 1;
+    split->drawn[part] = true;
+    if (++split->partsDrawn < kSplitSliceParts) return 1;
     if (!drawSolidTop(plot, kind, &split->centre, start, end, pie->rx, pie->ry, pie->depth,
                       &split->style)) {
         return 0;
@@ -281,7 +283,8 @@ int32_t drawWithSplits(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_
     for (int32_t slot = 0; slot < count && j < splitCount; ++slot) {
         if (!isSplitSlice(angles.start[slot], angles.end[slot])) continue;
         splits[j].slot = slot;
-        splits[j].partsLeft = kSplitSliceParts;
+        splits[j].partsDrawn = 0;
+        for (bool& drawn : splits[j].drawn) drawn = false;
         ++j;
     }
     const DrawPlan plan{count,

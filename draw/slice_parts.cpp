@@ -30,7 +30,8 @@ bool holds(const TurnAngles& a, double point) {
 }
 
 // The cut angles in counter-clockwise order from a start in [0, 2*pi), as
-// the unwrapped angle and as the renderer takes it.
+// the unwrapped angle (for the mid angles) and as the renderer takes it:
+// exactly pi/2 or 3*pi/2.
 struct Cut {
     double unwrapped;
     double angle;
@@ -61,15 +62,40 @@ bool isSplitSlice(double start, double end) {
     return !isWholeTurn(start, end) && holdsFarPoint(start, end) && holdsNearPoint(start, end);
 }
 
-SlicePart splitSlicePart(double start, double end, int32_t part) {
+double splitSlicePartMid(double start, double end, int32_t part) {
     const TurnAngles a = withinFirstTurn(start, end);
     Cut first;
     Cut second;
     cutsFrom(a.start, &first, &second);
+    if (part == 0) return (a.start + first.unwrapped) * 0.5;
+    if (part == 1) return (first.unwrapped + second.unwrapped) * 0.5;
+    return (second.unwrapped + a.end) * 0.5;
+}
+
+SolidPartWalls splitSlicePartWalls(double start, double end, int32_t part,
+                                   const bool drawn[kSplitSliceParts]) {
+    Cut first;
+    Cut second;
+    cutsFrom(withinFirstTurn(start, end).start, &first, &second);
     // The slice's own ends reach the renderer as it would bring them in.
-    if (part == 0) return {a.start, first.angle, (a.start + first.unwrapped) * 0.5};
-    if (part == 1) return {first.angle, second.angle, (first.unwrapped + second.unwrapped) * 0.5};
-    return {second.angle, normalizeAngle(end), (second.unwrapped + a.end) * 0.5};
+    const double bounds[kSplitSliceParts + 1] = {normalizeAngle(start), first.angle, second.angle,
+                                                 normalizeAngle(end)};
+    SolidPartWalls walls{bounds[part], bounds[part + 1], true, bounds[part], bounds[part + 1],
+                         true,         bounds[part],     bounds[part + 1]};
+    // Parts n and n + 1 meet at the near point, n' and n' + 1 at the far one.
+    const int32_t nearPair = first.angle == kThreeHalfPi ? 0 : 1;
+    const int32_t farPair = 1 - nearPair;
+    if (part == nearPair || part == nearPair + 1) {
+        walls.rim = drawn[part == nearPair ? nearPair + 1 : nearPair];
+        walls.rimFrom = bounds[nearPair];
+        walls.rimTo = bounds[nearPair + 2];
+    }
+    if (part == farPair || part == farPair + 1) {
+        walls.hole = !drawn[part == farPair ? farPair + 1 : farPair];
+        walls.holeFrom = bounds[farPair];
+        walls.holeTo = bounds[farPair + 2];
+    }
+    return walls;
 }
 
 }  // namespace dorna

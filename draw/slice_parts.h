@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "draw/solid_renderers.h"
+
 namespace dorna {
 
 // The far point of a pie (pi/2, its top) and the near point (3*pi/2, its
@@ -21,17 +23,18 @@ bool isSplitSlice(double start, double end);
 
 constexpr int32_t kSplitSliceParts = 3;
 
-// One part, from and to as a renderer takes them (the cut angles exactly
-// pi/2 and 3*pi/2, where neither cut wall is ever seen), and its mid angle,
-// which keys it.
-struct SlicePart {
-    double from;
-    double to;
-    double mid;
-};
+// The mid angle of part 0, 1 or 2 (counter-clockwise from the slice's
+// start), which keys it.
+double splitSlicePartMid(double start, double end, int32_t part);
 
-// Part 0, 1 or 2 of a split slice, counter-clockwise from its start.
-SlicePart splitSlicePart(double start, double end, int32_t part);
+// The walls of a part, given which parts are drawn already. Its cut walls
+// stand at its own ends; the cuts at pi/2 and 3*pi/2 are never seen. The
+// two parts that meet at the near point share one front rim wall, drawn with
+// the later of them; the two that meet at the far point share one back hole
+// wall, drawn with the earlier: a front face goes over what was drawn before
+// it, a back face under what comes after.
+SolidPartWalls splitSlicePartWalls(double start, double end, int32_t part,
+                                   const bool drawn[kSplitSliceParts]);
 
 }  // namespace dorna
 

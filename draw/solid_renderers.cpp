@@ -194,10 +194,19 @@ SolidKind solidKindOf(const PiePlot* plot) {
     return SolidKind::none;
 }
 
-int32_t drawSolidSides(PiePlot* plot, SolidKind kind, const PlotPoint* centre, double start,
-                       double end, double rx, double ry, double depth,
-                       const SliceStyle* style) {
-    return drawSides(plot, start, end, bodyOf(plot, kind, centre, rx, ry, depth), style);
+// The walls in the order a cut slice queues them: hole, cut walls, rim.
+int32_t drawSolidPartSides(PiePlot* plot, SolidKind kind, const PlotPoint* centre,
+                           const SolidPartWalls& walls, double rx, double ry, double depth,
+                           const SliceStyle* style) {
+    const SolidBody body = bodyOf(plot, kind, centre, rx, ry, depth);
+    WallPlan plan;
+    if (body.ring && walls.hole) planHoleWall(walls.holeFrom, walls.holeTo, body.hole, &plan);
+    if (startWallSeen(walls.from)) plan.side(walls.from, body.hole);
+    if (endWallSeen(walls.to)) plan.side(walls.to, body.hole);
+    if (walls.rim) planOuterRim(walls.rimFrom, walls.rimTo, &plan);
+    // A part with no wall to show needs no side fill either.
+    if (plan.count == 0) return 1;
+    return queueSides(plot, style, body, plan) ? 1 : 0;
 }
 
 int32_t drawSolidTop(PiePlot* plot, SolidKind kind, const PlotPoint* centre, double start,

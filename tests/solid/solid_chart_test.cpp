@@ -211,7 +211,10 @@ TEST(SolidChart, ASliceOverHalfItsPieIsAskedForOnceAndDrawnInThreeParts) {
         // 270-315, keyed 946, 0 and -945; slot 1 (315-360) is keyed -391,
         // slot 2 (360-405) 392. Back to front: part 45-90, slot 2, part
         // 90-270, slot 1, part 270-315, then slot 0's top face and label;
-        // the title last.
+        // the title last. The front rim from 180 to 315 is one wall, drawn
+        // with the later part 270-315, and a doughnut's hole wall from 45 to
+        // 180 one wall with the earlier part 45-90: part 90-270 has no wall
+        // of its own to show and queues nothing.
         std::vector<std::string> fills;
         for (const std::string& line : run.lines) {
             if (startsWith(line, "FILL")) {
@@ -222,8 +225,8 @@ TEST(SolidChart, ASliceOverHalfItsPieIsAskedForOnceAndDrawnInThreeParts) {
             if (startsWith(line, "TEXT_BEGIN")) fills.push_back("label");
         }
         EXPECT_EQ(fills, (std::vector<std::string>{"shade 0", "shade 2", "top 2", "label",
-                                                   "shade 0", "shade 1", "top 1", "label",
-                                                   "shade 0", "top 0", "label", "label"}));
+                                                   "shade 1", "top 1", "label", "shade 0",
+                                                   "top 0", "label", "label"}));
         EXPECT_TRUE(host.clean());
     }
 }
