@@ -1,6 +1,5 @@
 #include "cli/batch_run.h"
 
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,8 +14,6 @@
 #include <thread>
 
 #include "cli/command_line.h"
-#include "document/document_fonts.h"
-#include "text/missing_fonts.h"
 #include "document/json_reader.h"
 
 namespace pie_render {
@@ -85,17 +82,15 @@ private:
 };
 
 // One document; false, with the reason said, when it could not be drawn.
-bool drawOne(const BatchJob& job, const BatchSettings& settings, CreatePiePlotFn create,
-             const TextEngine& text, Reporter& reporter) {
+bool drawOne(const BatchJob& job, const BatchSettings& settings, Reporter& reporter) {
     try {
-        const ChartDocument document = prepareDocument(job.document, settings.request);
-        for (const std::string& warning : documentWarnings(document, text, true))
-            reporter.said("pie-render: warning: " + job.document + ": " + warning);
-        const ServedDocument served = serveDocument(document, create, text);
-        writeChartPicture(document, job.document, served, text,
-                          {job.output, *settings.request.format, settings.svgUnit, 1});
-        for (const std::string& complaint : served.session->close())
-            reporter.said("pie-render: warning: " + job.document + ": the host saw: " + complaint);
+        ChartRun chart(readDocumentText(job.document),
+                       {job.document, settings.request, settings.pluginPath},
+                       [&](const std::string& warning) {
+                           reporter.said("pie-render: warning: " + job.document + ": " + warning);
+                       });
+        chart.writePicture({job.output, *settings.request.format, settings.svgUnit, 1});
+        chart.close();
         return true;
     } catch (const DocumentError& error) {
         reporter.said(error.what());  // names the file already
@@ -138,16 +133,12 @@ void makeOutputFolder(const std::string& path) {
 }
 
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const BatchSettings& settings,
-                      CreatePiePlotFn create, std::ostream& messages) {
-    // Fontconfig's configuration and font list are process-wide: read them
-    // once here rather than in a race between the first layouts.
-    FcInit();
+                      std::ostream& messages) {
     Reporter reporter(messages, jobs.size(), settings.progress);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        const TextEngine text;  // this thread's own font map and context
         for (std::size_t i = next++; i < jobs.size(); i = next++)
-            reporter.finished(drawOne(jobs[i], settings, create, text, reporter));
+            reporter.finished(drawOne(jobs[i], settings, reporter));
     };
     const std::size_t threads =
         std::max<std::size_t>(1, std::min<std::size_t>(std::size_t(settings.threads), jobs.size()));

@@ -1,7 +1,8 @@
 // Many chart documents drawn in one process: the plug-in loaded and the font
 // machinery started once, documents shared out to threads that each keep
-// their own text engine (pango font map and context) and cairo surfaces. A
-// document that fails is reported with its file name and the others go on.
+// their own text engine (pango font map and context, see chart_run.h) and
+// cairo surfaces. A document that fails is reported with its file name and
+// the others go on.
 #ifndef PIE_RENDER_BATCH_RUN_H
 #define PIE_RENDER_BATCH_RUN_H
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/chart_render.h"
+#include "engine/chart_run.h"
 
 namespace pie_render {
 
@@ -30,6 +31,7 @@ void makeOutputFolder(const std::string& path);
 
 struct BatchSettings {
     PictureRequest request;  // its format set
+    std::string pluginPath;
     SvgUnit svgUnit = SvgUnit::px;
     int threads = 1;
     bool progress = false;  // one line on `messages`, redrawn: done / total, rate
@@ -42,7 +44,7 @@ struct BatchOutcome {
 // Draws every job; one line on `messages` for each failure ("FILE: why") and
 // each warning.
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const BatchSettings& settings,
-                      CreatePiePlotFn create, std::ostream& messages);
+                      std::ostream& messages);
 
 }  // namespace pie_render
 

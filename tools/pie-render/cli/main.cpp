@@ -12,24 +12,13 @@
 #include <thread>
 
 #include "cli/batch_run.h"
-#include "engine/chart_render.h"
-#include "check/chart_check.h"
-#include "document/chart_document.h"
-#include "session/chart_facts.h"
-#include "session/chart_session.h"
 #include "cli/command_line.h"
-#include "document/document_fonts.h"
-#include "text/missing_fonts.h"
+#include "document/chart_document.h"
 #include "document/json_reader.h"
-#include "session/pango_measurer.h"
-#include "paint/pdf_title.h"
-#include "paint/picture_file.h"
-#include "picture/picture_layout.h"
-#include "document/picture_size.h"
+#include "engine/chart_run.h"
+#include "paint/signal_cleanup.h"
+#include "session/plugin_modules.h"
 #include "session/plugin_path.h"
-#include "paint/record_painter.h"
-#include "paint/svg_writer.h"
-#include "text/text_layout.h"
 
 namespace {
 
@@ -42,26 +31,6 @@ constexpr int kClean = 0;
 constexpr int kFound = 1;
 constexpr int kCheckFailed = 3;
 
-int report(const pie_render::Options& options, const pie_render::ChartDocument& document,
-           const pie_render::ServedDocument& served) {
-    const pie_render::ChartSession& session = *served.session;
-    const auto pies = pie_render::gatherFacts(document.model, session);
-    // The labels where they are drawn, moved apart or not.
-    const auto findings = pie_render::checkChart(document.model, pies,
-                                                 pie_render::chartRecords(session, served.layout),
-                                                 served.layout.plot);
-    if (options.json) {
-        const pie_render::CheckSubject subject{options.chart, document.picture.width,
-                                               document.picture.height, served.layout.plot};
-        std::cout << pie_render::reportJson(subject, findings)
-                         .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                  << "\n";
-    } else {
-        std::cout << pie_render::reportText(findings);
-    }
-    return pie_render::hasProblems(findings) ? kFound : kClean;
-}
-
 // Everything meant for standard output reached it; a full device or a closed
 // pipe is a failure, not a silent loss.
 void checkStandardOutput() {
@@ -71,53 +40,52 @@ void checkStandardOutput() {
                                  std::strerror(errno != 0 ? errno : EIO));
 }
 
-int runBatch(const pie_render::Options& options, CreatePiePlotFn create) {
+int runBatch(const pie_render::Options& options, const std::string& pluginPath) {
     const auto jobs = pie_render::planBatch(options.charts, *options.outDir, *options.format);
     pie_render::makeOutputFolder(*options.outDir);
     pie_render::BatchSettings settings;
     settings.request = {options.width, options.height, options.scale, options.format};
+    settings.pluginPath = pluginPath;
     settings.svgUnit = options.svgUnit.value_or(pie_render::SvgUnit::px);
     settings.threads = options.jobs.value_or(int(std::max(1u, std::thread::hardware_concurrency())));
     settings.progress = isatty(STDERR_FILENO) != 0;
-    const pie_render::BatchOutcome outcome = pie_render::runBatch(jobs, settings, create, std::cerr);
+    const pie_render::BatchOutcome outcome = pie_render::runBatch(jobs, settings, std::cerr);
     return outcome.failed > 0 ? kRefused : kDrawn;
+}
+
+void printWarning(const std::string& warning) {
+    std::cerr << "pie-render: warning: " << warning << "\n";
 }
 
 int run(const pie_render::Options& options) {
     const std::string pluginPath = options.plugin.value_or(pie_render::defaultPluginPath());
-    // A batch reads its documents as it goes; a single one is read before
-    // the plug-in is loaded, so that a bad document is reported as such.
-    std::optional<pie_render::ChartDocument> document;
-    if (!options.outDir)
-        document = pie_render::prepareDocument(
-            options.chart, {options.width, options.height, options.scale, options.format});
-    refhost::PluginLibrary plugin(pluginPath);
-    if (!plugin.loaded()) {
-        std::cerr << "pie-render: cannot load the plug-in " << pluginPath << ": " << plugin.error()
-                  << "\n";
-        return options.check ? kCheckFailed : kFailed;
+    // No temporary beside a picture outlives an interrupt.
+    if (options.output || options.outDir) pie_render::removeTemporariesOnSignals();
+    if (options.outDir) {
+        // Loaded before the first document, so that a missing plug-in is
+        // said once; a batch reads its documents as it goes.
+        pie_render::loadPlugin(pluginPath);
+        return runBatch(options, pluginPath);
     }
-    if (options.outDir) return runBatch(options, plugin.createPiePlot());
-
-    pie_render::TextEngine text;
-    for (const std::string& warning : pie_render::documentWarnings(*document, text, !options.check))
-        std::cerr << "pie-render: warning: " << warning << "\n";
-    const pie_render::ServedDocument served =
-        pie_render::serveDocument(*document, plugin.createPiePlot(), text);
-    const pie_render::ChartSession& session = *served.session;
+    pie_render::ChartRun chart(
+        pie_render::readDocumentText(options.chart),
+        {options.chart, {options.width, options.height, options.scale, options.format}, pluginPath,
+         options.check},
+        printWarning);
     int status = kDrawn;
-    if (options.check) status = report(options, *document, served);
+    if (options.check) {
+        const pie_render::CheckOutcome outcome = chart.check(options.json);
+        std::cout << outcome.report;
+        status = outcome.faults > 0 ? kFound : kClean;
+    }
     if (options.dump)
-        for (const DisplayRecord* record : session.records())
-            std::cout << refhost::printRecord(record) << "\n";
+        for (const std::string& line : chart.recordLines()) std::cout << line << "\n";
     if (options.check || options.dump) checkStandardOutput();
     if (options.output)
-        pie_render::writeChartPicture(
-            *document, options.chart, served, text,
-            {*options.output, *options.format, options.svgUnit.value_or(pie_render::SvgUnit::px),
-             int(std::max(1u, std::thread::hardware_concurrency()))});
-    for (const std::string& complaint : served.session->close())
-        std::cerr << "pie-render: warning: the host saw: " << complaint << "\n";
+        chart.writePicture({*options.output, *options.format,
+                            options.svgUnit.value_or(pie_render::SvgUnit::px),
+                            int(std::max(1u, std::thread::hardware_concurrency()))});
+    chart.close();
     return status;
 }
 

@@ -472,10 +472,23 @@ ChartDocument readChartDocument(const nlohmann::json& root) {
 
 namespace {
 
+[[noreturn]] void refuseLargeDocument(const std::string& name) {
+    throw DocumentError(name + ": the document is larger than " +
+                        std::to_string(kMaxDocumentBytes >> 20) +
+                        " MiB (the most a chart document may hold)");
+}
+
+}  // namespace
+
+std::string documentName(const std::string& fileName) {
+    return fileName == "-" ? "standard input" : fileName;
+}
+
 // The whole text of the file (standard input for "-"), refused once it
 // passes kMaxDocumentBytes: a device that never ends (/dev/zero) costs one
 // bound's worth of memory, not all there is.
-std::string readDocumentText(const std::string& fileName, const std::string& name) {
+std::string readDocumentText(const std::string& fileName) {
+    const std::string name = documentName(fileName);
     const bool standardInput = fileName == "-";
     struct stat status {};
     if (!standardInput && stat(fileName.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
@@ -495,29 +508,21 @@ std::string readDocumentText(const std::string& fileName, const std::string& nam
     const int error = errno;
     if (!standardInput) std::fclose(in);
     if (failed) throw DocumentError(name + ": cannot read: " + std::strerror(error ? error : EIO));
-    if (text.size() > kMaxDocumentBytes)
-        throw DocumentError(name + ": the document is larger than " +
-                            std::to_string(kMaxDocumentBytes >> 20) +
-                            " MiB (the most a chart document may hold)");
+    if (text.size() > kMaxDocumentBytes) refuseLargeDocument(name);
     return text;
 }
 
-}  // namespace
-
-std::string documentName(const std::string& fileName) {
-    return fileName == "-" ? "standard input" : fileName;
+ChartDocument parseChartDocument(const std::string& text, const std::string& name) {
+    if (text.size() > kMaxDocumentBytes) refuseLargeDocument(name);
+    try {
+        return readChartDocument(parseDocument(text));
+    } catch (const DocumentError& error) {
+        throw error.named(name);
+    }
 }
 
 ChartDocument loadChartDocument(const std::string& fileName) {
-    const std::string name = documentName(fileName);
-    const std::string content = readDocumentText(fileName, name);
-    try {
-        return readChartDocument(parseDocument(content));
-    } catch (const SyntaxError& error) {
-        throw DocumentError(name + ":" + error.what());
-    } catch (const DocumentError& error) {
-        throw DocumentError(name + ": " + error.what());
-    }
+    return parseChartDocument(readDocumentText(fileName), documentName(fileName));
 }
 
 PlotRect plotBounds(const Picture& picture) {

@@ -47,6 +47,11 @@ ChartDocument readChartDocument(const nlohmann::json& root);
 // series[1].values[2]: expected a number..."). At most kMaxDocumentBytes are
 // read.
 ChartDocument loadChartDocument(const std::string& fileName);
+// The file's text alone, as loadChartDocument reads it (and refuses it).
+std::string readDocumentText(const std::string& fileName);
+// Parses and checks a document's text (at most kMaxDocumentBytes); the error
+// message starts with `name` as loadChartDocument's with the file's.
+ChartDocument parseChartDocument(const std::string& text, const std::string& name);
 // How messages name the document: the file name, or "standard input" for "-".
 std::string documentName(const std::string& fileName);
 

@@ -46,8 +46,11 @@ std::size_t skipSpace(const std::string& text, std::size_t i) {
     return i;
 }
 
-std::string placeOf(const std::string& text, std::size_t offset) {
-    const TextPosition at = positionOfByte(text, offset + 1);
+TextPosition placeOf(const std::string& text, std::size_t offset) {
+    return positionOfByte(text, offset + 1);
+}
+
+std::string shownPlace(TextPosition at) {
     return std::to_string(at.line) + ":" + std::to_string(at.column);
 }
 
@@ -73,8 +76,8 @@ void refuseDuplicateKeys(const std::string& text) {
                                         .get<std::string>();
             const auto [earlier, fresh] = objects.back().emplace(key, i);
             if (!fresh)
-                throw SyntaxError(placeOf(text, i) + ": duplicate key \"" + key +
-                                  "\" (first given at " + placeOf(text, earlier->second) + ")");
+                throw SyntaxError(placeOf(text, i), "duplicate key \"" + key + "\" (first given at " +
+                                                       shownPlace(placeOf(text, earlier->second)) + ")");
         }
         i = end;
     }
@@ -123,13 +126,13 @@ public:
 void refuseUnboundedText(const std::string& text) {
     const std::size_t nul = text.find('\0');
     if (nul != std::string::npos)
-        throw SyntaxError(placeOf(text, nul) + ": a NUL byte (a chart document is text)");
+        throw SyntaxError(placeOf(text, nul), "a NUL byte (a chart document is text)");
     int depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '[' || c == '{') {
             if (++depth > kMaxNesting)
-                throw SyntaxError(placeOf(text, i) + ": arrays and objects nested more than " +
+                throw SyntaxError(placeOf(text, i), "arrays and objects nested more than " +
                                   std::to_string(kMaxNesting) + " deep");
         } else if (c == ']' || c == '}') {
             --depth;
@@ -137,7 +140,7 @@ void refuseUnboundedText(const std::string& text) {
             std::size_t end = i + 1;  // the closing quote, or the end of an unterminated string
             while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
             if (end - i - 1 > kMaxStringBytes)
-                throw SyntaxError(placeOf(text, i) + ": a string of more than " +
+                throw SyntaxError(placeOf(text, i), "a string of more than " +
                                   std::to_string(kMaxStringBytes) + " bytes (the most a string may hold)");
             i = end;
         }
@@ -145,6 +148,14 @@ void refuseUnboundedText(const std::string& text) {
 }
 
 }  // namespace
+
+DocumentError DocumentError::named(const std::string& name) const {
+    // A place in the text reads "name:3:14: ...", a path "name: series[1]: ...".
+    return DocumentError(name + (place_.line > 0 ? ":" : ": ") + what(), place_);
+}
+
+SyntaxError::SyntaxError(TextPosition at, const std::string& complaint)
+    : DocumentError(shownPlace(at) + ": " + complaint, {"", at.line, at.column}) {}
 
 TextPosition positionOfByte(const std::string& text, std::size_t byteCount) {
     const std::size_t end = std::min(byteCount > 0 ? byteCount - 1 : 0, text.size());
@@ -168,7 +179,7 @@ nlohmann::json parseDocument(const std::string& text) {
         PlacedDomParser parser(document);
         nlohmann::json::sax_parse(text, &parser);
     } catch (const PlacedParseError& error) {
-        throw SyntaxError(placeOf(text, error.offset) + ": " + error.complaint);
+        throw SyntaxError(placeOf(text, error.offset), error.complaint);
     }
     refuseDuplicateKeys(text);
     return document;
@@ -192,7 +203,7 @@ JsonCursor::JsonCursor(const nlohmann::json& value, std::string path)
     : value_(&value), path_(std::move(path)) {}
 
 void JsonCursor::fail(const std::string& message) const {
-    throw DocumentError(path_.empty() ? message : path_ + ": " + message);
+    throw DocumentError(path_.empty() ? message : path_ + ": " + message, {path_});
 }
 
 void JsonCursor::failExpecting(const std::string& accepted) const {

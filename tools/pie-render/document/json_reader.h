@@ -14,21 +14,38 @@
 
 namespace pie_render {
 
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;  // in characters, not bytes
+};
+
+// Where a fault of a document lies: a JSON path ("series[1].values[2]") for
+// a field the schema refuses, a line and column for text that is not JSON;
+// neither (line 0, empty path) for a fault of the whole document.
+struct DocumentPlace {
+    std::string path;
+    std::size_t line = 0;
+    std::size_t column = 0;
+};
+
 // A document that cannot be drawn. The message names the place ("3:14: ..."
-// or "series[1]: ..."); the file name is added by whoever knows it.
+// or "series[1]: ..."), which place() gives as fields; the file name is
+// added by whoever knows it (named()).
 class DocumentError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DocumentError(const std::string& message, DocumentPlace place = {})
+        : std::runtime_error(message), place_(std::move(place)) {}
+    const DocumentPlace& place() const { return place_; }
+    // The same fault, its message led by the document's name.
+    DocumentError named(const std::string& name) const;
+
+private:
+    DocumentPlace place_;
 };
 // A document that is not JSON; the message starts "LINE:COLUMN: ".
 class SyntaxError : public DocumentError {
 public:
-    using DocumentError::DocumentError;
-};
-
-struct TextPosition {
-    std::size_t line = 1;
-    std::size_t column = 1;  // in characters, not bytes
+    SyntaxError(TextPosition at, const std::string& complaint);
 };
 // Where byte number `byteCount` (counted from 1, as the parser reports the
 // last byte it read) stands in the text.

@@ -29,6 +29,12 @@ void paintChart(cairo_t* cr, const ChartDocument& document,
 
 ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request) {
     ChartDocument document = loadChartDocument(fileName);
+    sizeDocument(document, fileName, request);
+    return document;
+}
+
+void sizeDocument(ChartDocument& document, const std::string& fileName,
+                  const PictureRequest& request) {
     resizePicture(document, request.width, request.height, request.scale);
     const int width = deviceWidth(document.picture), height = deviceHeight(document.picture);
     if (std::max(width, height) > kMaxPictureSide)
@@ -41,7 +47,6 @@ ChartDocument prepareDocument(const std::string& fileName, const PictureRequest&
         const std::string problem = pictureSizeProblem(*request.format, width, height);
         if (!problem.empty()) throw DocumentError(documentName(fileName) + ": " + problem);
     }
-    return document;
 }
 
 namespace {
@@ -87,22 +92,51 @@ ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn crea
     return serveIn(document, create, text, 1 - kSmallestPie, radius, true);
 }
 
+namespace {
+
+std::string chartSvg(const ChartDocument& document, const ServedDocument& served,
+                     const std::vector<const DisplayRecord*>& records, const TextEngine& text,
+                     SvgUnit unit) {
+    const auto pies = gatherFacts(document.model, *served.session);
+    return writeSvg(document, pies, records, text, unit);
+}
+
+// Paints a PNG's or PDF's surface.
+std::function<void(cairo_t*)> chartPainter(const ChartDocument& document,
+                                           const std::string& fileName,
+                                           const std::vector<const DisplayRecord*>& records,
+                                           const TextEngine& text) {
+    return [&document, &fileName, &records, &text](cairo_t* cr) {
+        setPdfTitle(cr, pdfTitle(document, fileName));
+        paintChart(cr, document, records, text);
+    };
+}
+
+}  // namespace
+
 void writeChartPicture(const ChartDocument& document, const std::string& fileName,
                        const ServedDocument& served, const TextEngine& text,
                        const PictureOutput& output) {
     const auto records = pictureRecords(*served.session, served.layout);
     if (output.format == PictureFormat::svg) {
-        const auto pies = gatherFacts(document.model, *served.session);
-        writePictureText(output.path, writeSvg(document, pies, records, text, output.svgUnit));
+        writePictureText(output.path, chartSvg(document, served, records, text, output.svgUnit));
         return;
     }
-    writePicture(
-        output.path, output.format, deviceWidth(document.picture), deviceHeight(document.picture),
-        [&](cairo_t* cr) {
-            setPdfTitle(cr, pdfTitle(document, fileName));
-            paintChart(cr, document, records, text);
-        },
-        output.encodeThreads, kScreenDotsPerInch * document.picture.scale);
+    writePicture(output.path, output.format, deviceWidth(document.picture),
+                 deviceHeight(document.picture), chartPainter(document, fileName, records, text),
+                 output.encodeThreads, kScreenDotsPerInch * document.picture.scale);
+}
+
+std::string drawChartPicture(const ChartDocument& document, const std::string& fileName,
+                             const ServedDocument& served, const TextEngine& text,
+                             const PictureOutput& output) {
+    const auto records = pictureRecords(*served.session, served.layout);
+    if (output.format == PictureFormat::svg)
+        return chartSvg(document, served, records, text, output.svgUnit);
+    return drawPicture(output.format, deviceWidth(document.picture),
+                       deviceHeight(document.picture),
+                       chartPainter(document, fileName, records, text), output.encodeThreads,
+                       kScreenDotsPerInch * document.picture.scale);
 }
 
 }  // namespace pie_render

@@ -35,6 +35,9 @@ struct PictureRequest {
 // Throws DocumentError (bad document, a picture too large) or UsageError (a
 // picture the command line made impossible).
 ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request);
+// The same for a document already read; messages name it by `fileName`.
+void sizeDocument(ChartDocument& document, const std::string& fileName,
+                  const PictureRequest& request);
 
 // Everything to tell the reader of a document that is drawn all the same:
 // its fields without effect, the font families this machine lacks and,
@@ -75,6 +78,10 @@ struct PictureOutput {
 void writeChartPicture(const ChartDocument& document, const std::string& fileName,
                        const ServedDocument& served, const TextEngine& text,
                        const PictureOutput& output);
+// The same picture's bytes, made in memory (output.path unused).
+std::string drawChartPicture(const ChartDocument& document, const std::string& fileName,
+                             const ServedDocument& served, const TextEngine& text,
+                             const PictureOutput& output);
 
 }  // namespace pie_render
 

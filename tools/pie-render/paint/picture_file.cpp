@@ -9,8 +9,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "paint/png_encoder.h"
@@ -32,10 +34,20 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The process's file-creation mask, read once: reading it means setting it,
-// which must not happen while a batch's threads create their files.
+// The process's file-creation mask, read once. Linux states it in
+// /proc/self/status; elsewhere reading it means setting it, which must not
+// happen while other threads create their files, so it is done only once.
 mode_t processUmask() {
     static const mode_t mask = [] {
+        if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            unsigned value = 0;
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, status) != nullptr)
+                found = std::sscanf(line, "Umask: %o", &value) == 1;
+            std::fclose(status);
+            if (found) return static_cast<mode_t>(value);
+        }
         const mode_t current = umask(0);
         umask(current);
         return current;
@@ -65,7 +77,6 @@ public:
             path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        removeTemporariesOnSignals();
         const FatalSignalsHeld held;
         const int fd = mkstemp(buffer.data());
         if (fd < 0) throw PictureError(failure(path, errno));
@@ -124,6 +135,39 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// Bytes gathered in memory through a stream, so that every writer (cairo's
+// and the PNG encoder) writes there as it would to a file.
+class MemoryDestination {
+public:
+    MemoryDestination() : file_(open_memstream(&bytes_, &size_)) {
+        if (file_ == nullptr) throw std::bad_alloc();
+    }
+    ~MemoryDestination() {
+        if (file_ != nullptr) std::fclose(file_);
+        std::free(bytes_);
+    }
+    MemoryDestination(const MemoryDestination&) = delete;
+    MemoryDestination& operator=(const MemoryDestination&) = delete;
+
+    std::FILE* file() const { return file_; }
+    [[noreturn]] void fail(int error) const {
+        if (error == ENOMEM || error == 0) throw std::bad_alloc();
+        throw PictureError(std::string("cannot write the picture to memory: ") +
+                           std::strerror(error));
+    }
+    std::string take() {
+        const bool flushed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!flushed) fail(errno);
+        return std::string(bytes_, size_);
+    }
+
+private:
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_;
+};
+
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
     return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
                ? CAIRO_STATUS_SUCCESS
@@ -157,7 +201,8 @@ cairo_surface_t* createSurface(PictureFormat format, std::FILE* file, int width,
     return nullptr;
 }
 
-void drawAndWrite(PictureFormat format, const Destination& destination, int width, int height,
+template <class Out>
+void drawAndWrite(PictureFormat format, const Out& destination, int width, int height,
                   const std::function<void(cairo_t*)>& draw, int threads, double dotsPerInch) {
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         createSurface(format, destination.file(), width, height), cairo_surface_destroy);
@@ -173,7 +218,9 @@ void drawAndWrite(PictureFormat format, const Destination& destination, int widt
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
     if (status == CAIRO_STATUS_WRITE_ERROR) destination.fail(errno);
     if (status != CAIRO_STATUS_SUCCESS)
-        throw PictureError(std::string("cannot draw the picture: ") + cairo_status_to_string(status));
+        throw PictureError(std::string("cannot draw the picture: ") + cairo_status_to_string(status),
+                           status == CAIRO_STATUS_NO_MEMORY ? PictureError::Cause::memory
+                                                            : PictureError::Cause::drawing);
 }
 
 }  // namespace
@@ -214,6 +261,15 @@ void writePicture(const std::string& path, PictureFormat format, int width, int 
     Destination destination(path);
     drawAndWrite(format, destination, width, height, draw, threads, dotsPerInch);
     destination.publish();
+}
+
+std::string drawPicture(PictureFormat format, int width, int height,
+                        const std::function<void(cairo_t*)>& draw, int threads, double dotsPerInch) {
+    const std::string problem = pictureSizeProblem(format, width, height);
+    if (!problem.empty()) throw PictureError(problem);
+    MemoryDestination destination;
+    drawAndWrite(format, destination, width, height, draw, threads, dotsPerInch);
+    return destination.take();
 }
 
 void writePictureText(const std::string& path, const std::string& text) {

@@ -31,19 +31,34 @@ constexpr int64_t kMaxPngPixels = int64_t{16384} * 16384;
 // Why a picture of this size cannot be made in this format; empty when it can.
 std::string pictureSizeProblem(PictureFormat format, int width, int height);
 
+// A picture that could not be made: its file not written (output), cairo
+// short of memory (memory), or another fault of the drawing (drawing).
 class PictureError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Cause { output, memory, drawing };
+    explicit PictureError(const std::string& message, Cause cause = Cause::output)
+        : std::runtime_error(message), cause_(cause) {}
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
 };
 
 // `draw` gets a context on a surface of width x height device units (pixels
 // for PNG, points for SVG and PDF). Throws PictureError naming `path`; on
-// failure, or when a fatal signal ends the process, no file is left at
-// `path` or beside it. A PNG is encoded on up to `threads` threads and
-// states `dotsPerInch` as its resolution.
+// failure, or when a fatal signal ends the process (once the command line
+// has called removeTemporariesOnSignals), no file is left at `path` or
+// beside it. A PNG is encoded on up to `threads` threads and states
+// `dotsPerInch` as its resolution.
 void writePicture(const std::string& path, PictureFormat format, int width, int height,
                   const std::function<void(cairo_t*)>& draw, int threads = 1,
                   double dotsPerInch = 96);
+
+// The same picture's bytes, made in memory (std::bad_alloc when memory for
+// them runs out).
+std::string drawPicture(PictureFormat format, int width, int height,
+                        const std::function<void(cairo_t*)>& draw, int threads = 1,
+                        double dotsPerInch = 96);
 
 // A picture already written out as text (the SVG), published the same way.
 void writePictureText(const std::string& path, const std::string& text);

@@ -1,0 +1,89 @@
+#include "engine/chart_run.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+
+#include "check/chart_check.h"
+#include "document/json_reader.h"
+#include "session/chart_facts.h"
+#include "session/plugin_modules.h"
+#include "session/plugin_path.h"
+
+namespace pie_render {
+
+namespace {
+
+// Fontconfig's configuration and font list are process-wide: read once,
+// rather than in a race between the first layouts of several threads.
+const TextEngine& threadTextEngine() {
+    static std::once_flag fontconfig;
+    std::call_once(fontconfig, [] { FcInit(); });
+    thread_local const TextEngine text;  // this thread's own font map and context
+    return text;
+}
+
+ChartDocument sizedDocument(const std::string& text, const ChartJob& job) {
+    ChartDocument document = parseChartDocument(text, documentName(job.fileName));
+    sizeDocument(document, job.fileName, job.request);
+    return document;
+}
+
+}  // namespace
+
+ChartRun::ChartRun(const std::string& text, ChartJob job, WarningSink warn)
+    : job_(std::move(job)),
+      warn_(std::move(warn)),
+      text_(threadTextEngine()),
+      document_(sizedDocument(text, job_)),
+      served_(serve()) {}
+
+ServedDocument ChartRun::serve() const {
+    const CreatePiePlotFn create =
+        loadPlugin(job_.pluginPath.empty() ? defaultPluginPath() : job_.pluginPath);
+    for (const std::string& warning : documentWarnings(document_, text_, !job_.forCheck))
+        warn_(warning);
+    return serveDocument(document_, create, text_);
+}
+
+CheckOutcome ChartRun::check(bool json) const {
+    const ChartSession& session = *served_.session;
+    const auto pies = gatherFacts(document_.model, session);
+    // The labels where they are drawn, moved apart or not.
+    const auto findings =
+        checkChart(document_.model, pies, chartRecords(session, served_.layout), served_.layout.plot);
+    CheckOutcome outcome;
+    for (const Finding& finding : findings) outcome.faults += finding.information ? 0 : 1;
+    if (!json) {
+        outcome.report = reportText(findings);
+        return outcome;
+    }
+    const CheckSubject subject{job_.fileName, document_.picture.width, document_.picture.height,
+                               served_.layout.plot};
+    outcome.report =
+        reportJson(subject, findings).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
+        "\n";
+    return outcome;
+}
+
+std::vector<std::string> ChartRun::recordLines() const {
+    std::vector<std::string> lines;
+    for (const DisplayRecord* record : served_.session->records())
+        lines.push_back(refhost::printRecord(record));
+    return lines;
+}
+
+void ChartRun::writePicture(const PictureOutput& output) const {
+    writeChartPicture(document_, job_.fileName, served_, text_, output);
+}
+
+std::string ChartRun::drawPicture(const PictureOutput& output) const {
+    return drawChartPicture(document_, job_.fileName, served_, text_, output);
+}
+
+void ChartRun::close() {
+    for (const std::string& complaint : served_.session->close())
+        warn_("the host saw: " + complaint);
+}
+
+}  // namespace pie_render
