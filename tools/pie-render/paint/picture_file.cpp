@@ -264,7 +264,8 @@ void writePicture(const std::string& path, PictureFormat format, int width, int 
 }
 
 std::string drawPicture(PictureFormat format, int width, int height,
-                        const std::function<void(cairo_t*)>& draw, int threads, double dotsPerInch) {
+                        const std::function<void(cairo_t*)>& draw, int threads,
+                        double dotsPerInch) {
     const std::string problem = pictureSizeProblem(format, width, height);
     if (!problem.empty()) throw PictureError(problem);
     MemoryDestination destination;
