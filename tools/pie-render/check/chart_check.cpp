@@ -257,14 +257,15 @@ private:
                 emptySlice(p, s);
                 continue;
             }
-            if (s.rimArc >= kThinSliceArc || !listing("thin-slice")) continue;
+            const std::optional<double> rimArc = rimArcUnder(p, s, kThinSliceArc);
+            if (!rimArc || !listing("thin-slice")) continue;
             char arc[32];
-            std::snprintf(arc, sizeof arc, "%.2f", s.rimArc);
+            std::snprintf(arc, sizeof arc, "%.2f", *rimArc);
             add("thin-slice",
                 "thin slice: " + sliceWords(p, s) + ": rim arc " + arc + " units, under one pixel (" +
                     formatValue(kThinSliceArc) + " units); value " + formatValue(s.value) + " (" +
                     formatPercent(s.fraction) + ")",
-                {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"rimArc", s.rimArc},
+                {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"rimArc", *rimArc},
                  {"threshold", kThinSliceArc}});
         }
     }

@@ -313,10 +313,7 @@ std::vector<PieFacts> gatherFacts(const refhost::ChartModel& model, const ChartS
     for (PieFacts& pie : pies) {
         placePie(radii, pie);
         if (chart.chartKind == kChartKind3d) pie.depth = depthOf(records, pie);
-        for (SliceFacts& slice : pie.slices) {
-            slice.rimArc = ellipseArcLength(pie.rx, pie.ry, slice.start, slice.end);
-            grow(pie.extent, slice.shapeExtent);
-        }
+        for (const SliceFacts& slice : pie.slices) grow(pie.extent, slice.shapeExtent);
     }
     for (const KnownFrame& frame : knownFrames(records, pies)) {
         PieFacts& pie = pies[static_cast<std::size_t>(frame.pie)];
@@ -334,6 +331,18 @@ double ellipseArcLength(double rx, double ry, double start, double end) {
     double sum = speed(a) + speed(b);
     for (int i = 1; i < kArcSteps; ++i) sum += speed(a + i * h) * (i % 2 == 1 ? 4 : 2);
     return sum * h / 3;
+}
+
+std::optional<double> rimArcUnder(const PieFacts& pie, const SliceFacts& slice, double length) {
+    // The rim is nowhere nearer the centre than the shorter radius, so a
+    // sweep that reaches `length` there needs no integration: a big pie has
+    // thousands of slices and few thin ones. The margin keeps the rounding
+    // of the integral out of the answer.
+    const double sweep = std::fabs(slice.end - slice.start);
+    if (double(std::min(pie.rx, pie.ry)) * sweep >= length * (1 + 1e-9)) return std::nullopt;
+    const double arc = ellipseArcLength(pie.rx, pie.ry, slice.start, slice.end);
+    if (arc >= length) return std::nullopt;
+    return arc;
 }
 
 }  // namespace pie_render

@@ -72,7 +72,6 @@ struct SliceFacts {
     double value = 0;
     double fraction = 0;                 // of the series total
     double start = 0, end = 0, mid = 0;  // radians, accumulated as the drawing pass does
-    double rimArc = 0;                   // length of the slice's arc on the top face's rim
     int32_t explosion = 0;               // percent of the radii, as answered
     refhost::Fill fill;                  // as answered
     bool hasOutsideLabel = false, hasInsideLabel = false;  // as the label answers make them
@@ -122,6 +121,10 @@ std::vector<KnownFrame> knownFrames(const std::vector<const DisplayRecord*>& rec
 // The length of the arc from `start` to `end` (radians) on the ellipse of
 // radii rx and ry, points taken as (rx cos t, ry sin t) like the renderers.
 double ellipseArcLength(double rx, double ry, double start, double end);
+
+// The length of the slice's arc on its pie's top-face rim when it is
+// shorter than `length` (units); none when it is not.
+std::optional<double> rimArcUnder(const PieFacts& pie, const SliceFacts& slice, double length);
 
 }  // namespace pie_render
 

@@ -389,24 +389,41 @@ TEST(Check, FramesAreNamedByTheirSliceAndPlace) {
     EXPECT_TRUE(served->session->close().empty());
 }
 
+// One pixel of rim, wherever the slice stands on a flattened top face: a
+// sweep is thin at the front (rim near the centre) and not at the side.
 TEST(CheckRules, TheThinThresholdIsOnePixelOfRim) {
-    pie_render::PieFacts pie;
-    pie.drawn = true;
-    pie.cx = pie.cy = 500;
-    pie.rx = pie.ry = 400;
-    for (double arc : {9.99, 10.0, 2500.0}) {
+    const double pi = 3.141592653589793;
+    struct Case {
+        int32_t rx, ry;
+        double start, sweep;
+        bool thin;
+    };
+    const Case cases[] = {
+        {400, 400, 0.3, 9.99 / 400, true},  {400, 400, 0.3, 10.01 / 400, false},
+        {400, 400, 0.3, 2500.0 / 400, false}, {400, 100, -0.025, 0.05, true},  // about 5 units
+        {400, 100, pi / 2 - 0.025, 0.05, false},                             // about 20 units
+        {400, 100, 2.0, 0.0, true},  // a sliver: no sweep at all
+    };
+    for (const Case& c : cases) {
+        pie_render::PieFacts pie;
+        pie.drawn = true;
+        pie.cx = pie.cy = 500;
+        pie.rx = c.rx;
+        pie.ry = c.ry;
         pie_render::SliceFacts slice;
-        slice.slot = static_cast<int32_t>(pie.slices.size());
-        slice.category = "c" + std::to_string(slice.slot);
-        slice.rimArc = arc;
-        slice.value = arc;
+        slice.category = "c";
+        slice.value = 1;
+        slice.start = c.start;
+        slice.end = c.start + c.sweep;
         pie.slices.push_back(slice);
-        pie.counterClockwise.push_back(slice.slot);
+        pie.counterClockwise.push_back(0);
+        const auto findings = pie_render::checkChart(refhost::ChartModel{}, {pie}, {}, PlotRect{0, 0, 0, 0, 1000, 1000});
+        ASSERT_EQ(findings.size(), c.thin ? 1u : 0u) << c.rx << " " << c.ry << " " << c.start;
+        if (!c.thin) continue;
+        EXPECT_EQ(findings[0].kind, "thin-slice");
+        EXPECT_DOUBLE_EQ(findings[0].json["rimArc"].get<double>(),
+                         pie_render::ellipseArcLength(c.rx, c.ry, slice.start, slice.end));
     }
-    const auto findings = pie_render::checkChart(refhost::ChartModel{}, {pie}, {}, PlotRect{0, 0, 0, 0, 1000, 1000});
-    ASSERT_EQ(findings.size(), 1u);
-    EXPECT_EQ(findings[0].kind, "thin-slice");
-    EXPECT_EQ(findings[0].json["slice"]["category"], "c0");
 }
 
 // Frames scattered in and around the plot, some far outside it: every pair
