@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -14,6 +13,7 @@
 #include "session/host_records.h"
 #include "session/record_tags.h"
 #include "paint/shape_paint.h"
+#include "paint/svg_number.h"
 #include "paint/text_frames.h"
 
 namespace pie_render {
@@ -25,38 +25,46 @@ namespace {
 // file.
 std::string escaped(const std::string& text) {
     std::string out;
+    out.reserve(text.size());
+    std::size_t plain = 0;  // where the bytes not yet copied begin
     for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // Most bytes are copied as they are, a run at a time.
+        if (c >= 0x20 && c != 0x7F && c != 0xEF && c != '&' && c != '<' && c != '>' && c != '"') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
         const ForbiddenCharacter forbidden = forbiddenCharacterAt(text, i);
         if (forbidden.length > 0) {
             i += forbidden.length - 1;
+            plain = i + 1;
             continue;
         }
-        switch (text[i]) {
+        switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             case '\n': out += "&#10;"; break;
-            default: out += text[i];
+            default: out += char(c);
         }
     }
+    out.append(text, plain, text.size() - plain);
     return out;
 }
 
-// Coordinates to a hundredth of a logical unit, without trailing zeros.
 std::string number(double value) {
-    if (!std::isfinite(value)) value = 0;
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string s = text;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s == "-0" ? "0" : s;
+    std::string text;
+    appendSvgNumber(text, value);
+    return text;
 }
 
 std::string hexColour(const refhost::Rgba& c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (uint8_t channel : {c.r, c.g, c.b}) {
+        text += digits[channel >> 4];
+        text += digits[channel & 15];
+    }
     return text;
 }
 
@@ -243,19 +251,34 @@ private:
         openSlot_ = -1;
     }
 
+    // A point as "x y", y up as in the logical space.
+    void appendPoint(std::string& out, const cairo_path_data_t& point) const {
+        appendSvgNumber(out, point.point.x);
+        out += ' ';
+        appendSvgNumber(out, flipped(point.point.y));
+    }
+
     std::string pathData() const {
         cairo_path_t* path = cairo_copy_path(cr_);
         std::string d;
         for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
             const cairo_path_data_t* data = &path->data[i];
-            auto point = [&](int k) {
-                return number(data[k].point.x) + " " + number(flipped(data[k].point.y));
-            };
             switch (data->header.type) {
-                case CAIRO_PATH_MOVE_TO: d += "M" + point(1); break;
-                case CAIRO_PATH_LINE_TO: d += "L" + point(1); break;
-                case CAIRO_PATH_CURVE_TO: d += "C" + point(1) + " " + point(2) + " " + point(3); break;
-                case CAIRO_PATH_CLOSE_PATH: d += "Z"; break;
+                case CAIRO_PATH_MOVE_TO:
+                    d += 'M';
+                    appendPoint(d, data[1]);
+                    break;
+                case CAIRO_PATH_LINE_TO:
+                    d += 'L';
+                    appendPoint(d, data[1]);
+                    break;
+                case CAIRO_PATH_CURVE_TO:
+                    for (int k = 1; k <= 3; ++k) {
+                        d += k == 1 ? 'C' : ' ';
+                        appendPoint(d, data[k]);
+                    }
+                    break;
+                case CAIRO_PATH_CLOSE_PATH: d += 'Z'; break;
             }
         }
         cairo_path_destroy(path);

@@ -1,22 +1,24 @@
 #include "session/chart_facts.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "document/pie_name.h"
 
 namespace pie_render {
 
+// to_chars writes what printf's %.15g and %.1f do, without their locale and
+// their cost (an SVG describes every slice twice).
 std::string formatValue(double value) {
     char text[40];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
+    return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr};
 }
 
 std::string formatPercent(double fraction) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.1f%%", fraction * 100);
-    return text;
+    char text[400];  // the longest fixed text of a double with one decimal
+    char* end = std::to_chars(text, text + sizeof text - 1, fraction * 100, std::chars_format::fixed, 1).ptr;
+    *end++ = '%';
+    return {text, end};
 }
 
 std::vector<int32_t> readingOrder(const PieFacts& pie, bool clockwise) {

@@ -8,13 +8,17 @@
 #include <libxml/parser.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iomanip>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <sstream>
 
 #include "session/record_tags.h"
+#include "paint/svg_number.h"
 #include "paint/svg_writer.h"
 #include "testing/test_support.h"
 
@@ -486,4 +490,48 @@ TEST(Svg, SizedInPixelsUnlessPointsAreAskedFor) {
     }
 }
 
+// Numbers are printf's %.2f with its trailing zeros cut, whatever the value:
+// exact halves of a hundredth (which round to even), values a hair either
+// side of a half, small negatives (printf's "-0.00"), and values too big for
+// whole hundredths in 64 bits.
+TEST(SvgNumbers, AreTheHundredthsPrintfWrites) {
+    const auto printfText = [](double value) {
+        if (!std::isfinite(value)) return std::string("0");
+        std::vector<char> text(400);
+        std::snprintf(text.data(), text.size(), "%.2f", value);
+        std::string s = text.data();
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+        return s == "-0" ? std::string("0") : s;
+    };
+    std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.125, -0.125, 2.675, 1.005, -0.004, -0.005,
+                                  99.995, 1e-300, 9.5e11, 1e12, 1e15, -1e20, 1e300,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+    uint64_t seed = 88172645463325252u;
+    const auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double unit = double(next() >> 11) / double(uint64_t{1} << 53);  // [0, 1)
+        const double magnitude = std::pow(10.0, double(int(next() % 21)) - 3);  // 1e-3 to 1e17
+        const double value = (next() & 1 ? -1 : 1) * unit * magnitude;
+        values.push_back(value);
+        const double half = (std::floor(value * 200) + 1) / 200;  // a half-hundredth near it
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e300));
+    }
+    for (double value : values) {
+        std::string text;
+        pie_render::appendSvgNumber(text, value);
+        ASSERT_EQ(text, printfText(value)) << std::setprecision(17) << value;
+    }
+}
+
 }  // namespace
+

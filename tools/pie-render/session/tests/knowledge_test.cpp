@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
+#include "session/chart_facts.h"
 #include "session/host_knowledge.h"
 #include "testing/test_support.h"
 
@@ -169,6 +172,34 @@ TEST(HostKnowledge, APieWithoutRoomIsDescribedButHasNoGeometry) {
     EXPECT_FALSE(pies[0].slices[1].centre);
     EXPECT_EQ(pies[0].slices[1].frames.size(), 1u);
     EXPECT_TRUE(pies[0].title);
+}
+
+
+// A value as stated and a share to a tenth are what printf's %.15g and %.1f
+// write, on every build.
+TEST(ChartFacts, ValuesAndSharesAreWrittenAsPrintfWritesThem) {
+    std::vector<double> values = {0.0, -0.0, 1200, 0.25, 1.0 / 3, 2.0 / 3, 0.00005, 0.00015, 0.99995,
+                                  1e15, 123456789012345678.0, 1e-300, -1e300,
+                                  std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    uint64_t seed = 2463534242u;
+    for (int i = 0; i < 100000; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        const double unit = double(seed >> 11) / double(uint64_t{1} << 53);
+        values.push_back(unit);
+        values.push_back(unit * std::pow(10.0, double(int(seed % 40)) - 20));
+        values.push_back((std::floor(unit * 2000) + 1) / 2000);  // a half of a tenth of a percent
+    }
+    for (double value : values) {
+        std::vector<char> text(400);
+        std::snprintf(text.data(), text.size(), "%.15g", value);
+        ASSERT_EQ(pie_render::formatValue(value), text.data()) << value;
+        std::snprintf(text.data(), text.size(), "%.1f%%", value * 100);
+        ASSERT_EQ(pie_render::formatPercent(value), text.data()) << value;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// Numbers in SVG text: a hundredth of a logical unit, without trailing zeros
+// ("12.5", "-3", "0.07"), the same text printf's %.2f gives once its zeros
+// are cut, on every build and in any locale.
+#ifndef PIE_RENDER_SVG_NUMBER_H
+#define PIE_RENDER_SVG_NUMBER_H
+
+#include <string>
+
+namespace pie_render {
+
+// Appends `value` so; a value that is not finite is written as 0.
+void appendSvgNumber(std::string& out, double value);
+
+}  // namespace pie_render
+
+#endif
