@@ -79,25 +79,76 @@ LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model) {
     return legend;
 }
 
+constexpr const char* kTotalField = "{total}";
+constexpr std::size_t kTotalFieldBytes = 7;
+
+std::size_t totalFields(const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(kTotalField); at != std::string::npos;
+         at = text.find(kTotalField, at + kTotalFieldBytes))
+        ++count;
+    return count;
+}
+
+// Every pie's centre text, written out, within the string limit: a text of
+// many "{total}" in a long format would otherwise grow without bound.
+void checkWrittenOutLength(const JsonCursor& at, const CentreTextSpec& centre,
+                           const refhost::ChartModel& model) {
+    const std::size_t fields = totalFields(centre.text);
+    if (fields == 0) return;
+    for (std::size_t pie = 0; pie < model.series.size(); ++pie) {
+        const std::size_t number =
+            refhost::formatWithStyle(centre.format, seriesTotal(model.series[pie])).size();
+        const std::size_t bytes = centre.text.size() - fields * kTotalFieldBytes + fields * number;
+        if (bytes > kMaxStringBytes)
+            at.fail("with \"{total}\" written out, pie " + std::to_string(pie + 1) +
+                    "'s centre text would hold " + std::to_string(bytes) + " bytes (at most " +
+                    std::to_string(kMaxStringBytes) + ")");
+    }
+}
+
 CentreTextSpec readCentre(const JsonCursor& at, const refhost::ChartModel& model) {
     if (model.holePercent <= 0) at.fail("a centre text needs a doughnut (\"hole\" above 0)");
     CentreTextSpec centre;
     centre.font = textFont(18, 700, 0x33, model.background);
     if (at.isString()) {
         centre.text = at.string();
-        return centre;
+    } else {
+        at.expectObject({"text", "font", "format"});
+        if (const auto text = at.member("text")) centre.text = text->string();
+        if (const auto font = at.member("font")) {
+            centre.font = readFont(*font, centre.font);
+            centre.sizeStated = font->member("size").has_value();
+        }
+        if (const auto format = at.member("format")) centre.format = readNumberStyle(*format);
     }
-    at.expectObject({"text", "font", "format"});
-    if (const auto text = at.member("text")) centre.text = text->string();
-    if (const auto font = at.member("font")) {
-        centre.font = readFont(*font, centre.font);
-        centre.sizeStated = font->member("size").has_value();
-    }
-    if (const auto format = at.member("format")) centre.format = readNumberStyle(*format);
+    checkWrittenOutLength(at, centre, model);
     return centre;
 }
 
 }  // namespace
+
+std::string centreTextFor(const CentreTextSpec& spec, double total) {
+    const std::string number = refhost::formatWithStyle(spec.format, total);
+    std::string text;
+    text.reserve(spec.text.size() + totalFields(spec.text) * number.size());
+    std::size_t from = 0;
+    for (std::size_t at = spec.text.find(kTotalField); at != std::string::npos;
+         at = spec.text.find(kTotalField, from)) {
+        text.append(spec.text, from, at - from);
+        text += number;
+        from = at + kTotalFieldBytes;
+    }
+    text.append(spec.text, from, std::string::npos);
+    return text;
+}
+
+double seriesTotal(const refhost::Series& series) {
+    if (series.total) return *series.total;
+    double sum = 0;
+    for (double value : series.values) sum += value;
+    return sum;
+}
 
 std::string plainText(const refhost::RichText& text) {
     std::string line;

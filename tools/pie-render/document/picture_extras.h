@@ -35,6 +35,14 @@ struct PictureExtras {
     std::optional<CentreTextSpec> centre;
 };
 
+// The centre text with "{total}" replaced by `total` in its format. The
+// reader refuses a document where this would pass the string limit
+// (kMaxStringBytes) for any pie.
+std::string centreTextFor(const CentreTextSpec& spec, double total);
+
+// A pie's total: the one the document gives, or the sum of its values.
+double seriesTotal(const refhost::Series& series);
+
 // A text's runs as one line: line breaks become spaces.
 std::string plainText(const refhost::RichText& text);
 

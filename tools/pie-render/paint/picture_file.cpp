@@ -73,15 +73,16 @@ public:
         }
         const std::size_t slash = path.find_last_of('/');
         const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        const std::string pattern =
+        std::string temporary =
             path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const FatalSignalsHeld held;
-        const int fd = mkstemp(buffer.data());
-        if (fd < 0) throw PictureError(failure(path, errno));
-        temporary_ = buffer.data();
-        registered_ = std::make_unique<RegisteredTemporary>(temporary_);
+        registered_ = std::make_unique<RegisteredTemporary>(temporary.data());
+        const int fd = registered_->fd();
+        if (fd < 0) {
+            const int error = errno;
+            registered_.reset();
+            throw PictureError(failure(path, error));
+        }
+        temporary_ = std::move(temporary);
         // mkstemp makes the file private; a picture gets the usual permissions.
         fchmod(fd, 0666 & ~processUmask());
         file_ = fdopen(fd, "wb");
@@ -117,7 +118,7 @@ public:
         const FatalSignalsHeld held;
         if (std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
         temporary_.clear();
-        registered_.reset();
+        registered_->forget();
     }
 
 private:
@@ -126,7 +127,7 @@ private:
         const FatalSignalsHeld held;
         std::remove(temporary_.c_str());
         temporary_.clear();
-        registered_.reset();
+        registered_->forget();
     }
 
     std::string path_;

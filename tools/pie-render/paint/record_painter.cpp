@@ -45,8 +45,15 @@ void RecordPainter::paint(const DisplayRecord& record) {
 }
 
 void RecordPainter::finish() {
-    for (const std::vector<const DisplayRecord*>& frame : frames_.all())
-        text_.draw(cr_, text_.layOut(frame), frame.front()->as.frame);
+    // A frame like the one before (every pie's centre text, say) is drawn
+    // with its layout rather than laid out again.
+    const TextFrames::Frame* previous = nullptr;
+    FrameLayout layout;
+    for (const TextFrames::Frame& frame : frames_.all()) {
+        if (previous == nullptr || !sameFrameText(*previous, frame)) layout = text_.layOut(frame);
+        previous = &frame;
+        text_.draw(cr_, layout, frame.front()->as.frame);
+    }
     frames_.clear();
 }
 

@@ -1,9 +1,11 @@
 #include "paint/signal_cleanup.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -26,8 +28,21 @@ struct Slot {
 };
 Slot gSlots[kSlots];
 
-// Async-signal-safe: atomics and unlink only.
+// A handler sets `gEnding` and then waits for `gCreating` to fall to zero;
+// a creator counts itself in `gCreating` and then looks at `gEnding`. Both
+// sequentially consistent, so either the creator sees the signal and makes
+// nothing, or the handler waits until the new temporary is registered.
+std::atomic<bool> gEnding;
+std::atomic<int> gCreating;
+
+// Async-signal-safe: atomics and unlink only. The wait is short: a creator
+// holds the fatal signals, so it runs on another thread, and between its
+// count and its registration it only calls mkstemp (no lock, no allocation
+// the interrupted thread could be holding).
 void removeAndEnd(int signal) {
+    gEnding.store(true);
+    while (gCreating.load() > 0) {
+    }
     for (Slot& slot : gSlots)
         if (slot.live.load(std::memory_order_acquire)) unlink(slot.path);
     // SA_RESETHAND restored the default action; the signal raised here is
@@ -40,6 +55,14 @@ sigset_t fatalSet() {
     sigemptyset(&set);
     for (int signal : kFatalSignals) sigaddset(&set, signal);
     return set;
+}
+
+int takeSlot() {
+    for (int i = 0; i < kSlots; ++i) {
+        bool expected = false;
+        if (gSlots[i].taken.compare_exchange_strong(expected, true)) return i;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -72,22 +95,39 @@ FatalSignalsHeld::~FatalSignalsHeld() {
     pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
 }
 
-RegisteredTemporary::RegisteredTemporary(const std::string& path) : slot_(-1) {
-    if (path.size() >= kPathCapacity) return;
-    for (int i = 0; i < kSlots; ++i) {
-        bool expected = false;
-        if (!gSlots[i].taken.compare_exchange_strong(expected, true)) continue;
-        std::memcpy(gSlots[i].path, path.c_str(), path.size() + 1);
-        gSlots[i].live.store(true, std::memory_order_release);
-        slot_ = i;
+RegisteredTemporary::RegisteredTemporary(char* pattern) {
+    const std::size_t length = std::strlen(pattern);
+    if (length >= kPathCapacity) {
+        errno = ENAMETOOLONG;
         return;
     }
+    slot_ = takeSlot();
+    if (slot_ < 0) {
+        errno = EMFILE;
+        return;
+    }
+    const FatalSignalsHeld held;  // no handler on this thread while counted
+    gCreating.fetch_add(1);
+    if (gEnding.load()) {
+        gCreating.fetch_sub(1);
+        errno = EINTR;
+        return;
+    }
+    fd_ = mkstemp(pattern);
+    const int error = errno;
+    if (fd_ >= 0) {
+        std::memcpy(gSlots[slot_].path, pattern, length + 1);
+        gSlots[slot_].live.store(true, std::memory_order_release);
+    }
+    gCreating.fetch_sub(1);
+    errno = error;
 }
 
-RegisteredTemporary::~RegisteredTemporary() {
+void RegisteredTemporary::forget() {
     if (slot_ < 0) return;
     gSlots[slot_].live.store(false, std::memory_order_release);
     gSlots[slot_].taken.store(false, std::memory_order_release);
+    slot_ = -1;
 }
 
 }  // namespace pie_render

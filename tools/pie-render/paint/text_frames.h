@@ -26,6 +26,10 @@ private:
     bool open_ = false;
 };
 
+// The two frames hold the same text in the same fonts (their boxes may
+// differ): one layout draws both.
+bool sameFrameText(const TextFrames::Frame& a, const TextFrames::Frame& b);
+
 }  // namespace pie_render
 
 #endif

@@ -15,11 +15,9 @@
 
 namespace pie_render {
 
-// The document's centre text with "{total}" replaced by the pie's total.
-std::string centreTextFor(const CentreTextSpec& spec, double total);
-
 // One frame per pie with room, centred on the pie, whose box lies inside
-// the ellipse of the hole.
+// the ellipse of the hole. Each distinct text is written out and fitted
+// once for each size of hole.
 void placeCentreTexts(const ChartDocument& document, const std::vector<PieFacts>& pies,
                       const TextEngine& engine, HostRecords& out);
 

@@ -282,6 +282,40 @@ TEST(Interrupted, ASignalWhileDrawingRemovesTheTemporary) {
     }
 }
 
+// Sixteen threads creating temporaries while the signal lands on one of
+// them: none may create one after the handler has looked.
+TEST(Interrupted, ASignalDuringABatchOnManyThreadsLeavesNoTemporary) {
+    ScratchFolder folder;
+    std::vector<std::string> arguments;
+    for (int i = 0; i < 3000; ++i) {
+        arguments.push_back(folder.file("doc" + std::to_string(i) + ".json"));
+        writeFile(arguments.back(), kGood);
+    }
+    for (const std::string& option : {std::string("--out-dir"), folder.file("out"), std::string("-j"), std::string("16")})
+        arguments.push_back(option);
+    std::filesystem::create_directory(folder.file("out"));
+    for (int round = 0; round < 20; ++round) {
+        const int signal = round % 2 ? SIGTERM : SIGINT;
+        const Spawned spawned = spawnTool(arguments, "", "", folder.file("err"), 0, false);
+        // Into the thick of it: some pictures written, most still to come.
+        for (int i = 0; i < 20000 && std::filesystem::is_empty(folder.file("out")); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 5));
+        kill(spawned.pid, signal);
+        int status = 0;
+        waitpid(spawned.pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the batch ended before the signal came";
+        std::vector<std::string> hidden;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.file("out"))) {
+            const std::string name = entry.path().filename().string();
+            if (name[0] == '.') hidden.push_back(name);
+            std::filesystem::remove(entry.path());
+        }
+        EXPECT_TRUE(hidden.empty()) << "round " << round << ", signal " << signal << ": "
+                                    << hidden.size() << " left, such as " << hidden.front();
+    }
+}
+
 TEST(Interrupted, AFileSizeLimitLeavesNothingBeside) {
     ScratchFolder folder;
     writeFile(folder.file("chart.json"), slowChart());

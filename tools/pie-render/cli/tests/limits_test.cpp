@@ -28,6 +28,12 @@ std::string manySeries(int series, int categories) {
     return text + "]}";
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 struct Hostile {
     const char* name;
     std::string text;
@@ -53,6 +59,14 @@ std::vector<Hostile> hostileDocuments() {
             "thousands": "--------------------"}}}, "series": [{"values": [1, 2]}]})",
          ": labels.value.format.thousands: this format writes up to 119 characters (for 1e15); "
          "the plug-in takes at most 80"},
+        // 9,362 "{total}" fill the string limit as written; in this format
+        // each is 31 bytes written out.
+        {"centre_text_past_the_limit_written_out",
+         "{\"categories\": [\"A\", \"B\"], \"hole\": 50, \"series\": [{\"values\": [1, 2]}],"
+         " \"centreText\": {\"text\": \"" + repeated("{total}", 9362) +
+             "\", \"format\": {\"prefix\": \"" + std::string(30, 'p') + "\"}}}",
+         ": centreText: with \"{total}\" written out, pie 1's centre text would hold 290222 bytes "
+         "(at most 65536)"},
         // Values that may take several types name them all.
         {"title_type", R"({"categories": ["A"], "series": [{"values": [1], "title": 5}]})",
          ": series[0].title: expected a string or an array of runs, found a number"},
