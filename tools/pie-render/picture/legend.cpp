@@ -61,12 +61,13 @@ Metrics metricsFor(const refhost::Font& font, const std::vector<Measured>& texts
 }
 
 // Entries in a grid of `columns`, filled column by column (left, right) or
-// row by row (top, bottom).
+// row by row (top, bottom). Sizes are 64-bit: a legend of many long names
+// in a large font is far wider than 32 bits before it is shortened.
 struct Grid {
     int32_t columns = 1, rows = 1;
     bool byColumn = true;
-    std::vector<int32_t> columnWidths;
-    int32_t width = 0, height = 0;
+    std::vector<int64_t> columnWidths;
+    int64_t width = 0, height = 0;
     std::size_t cell(std::size_t column, std::size_t row) const {
         return byColumn ? column * std::size_t(rows) + row : row * std::size_t(columns) + column;
     }
@@ -84,32 +85,36 @@ Grid gridOf(const std::vector<Measured>& texts, const Metrics& m, int32_t column
         for (std::size_t r = 0; r < std::size_t(grid.rows); ++r) {
             const std::size_t i = grid.cell(c, r);
             if (i < texts.size())
-                grid.columnWidths[c] = std::max(grid.columnWidths[c],
-                                                m.swatch + m.swatchGap + texts[i].size.width);
+                grid.columnWidths[c] =
+                    std::max(grid.columnWidths[c],
+                             int64_t{m.swatch} + m.swatchGap + texts[i].size.width);
         }
-    for (int32_t w : grid.columnWidths) grid.width += w;
-    grid.width += (grid.columns - 1) * m.columnGap;
-    grid.height = grid.rows * m.rowHeight + (grid.rows - 1) * m.rowGap;
+    for (int64_t w : grid.columnWidths) grid.width += w;
+    grid.width += int64_t{grid.columns - 1} * m.columnGap;
+    grid.height = int64_t{grid.rows} * m.rowHeight + int64_t{grid.rows - 1} * m.rowGap;
     return grid;
 }
 
 // The fewest columns whose height fits (left, right), or the most columns
 // whose width fits (top, bottom); the closest to fitting when none does.
+// Found by halving: a grid costs a pass over the entries, and a legend may
+// have a million.
 Grid fittingGrid(const std::vector<Measured>& texts, const Metrics& m, bool vertical,
-                 int32_t width, int32_t height) {
+                 int64_t width, int64_t height) {
     const auto count = static_cast<int32_t>(texts.size());
     if (vertical) {
-        for (int32_t columns = 1; columns < count; ++columns) {
-            const Grid grid = gridOf(texts, m, columns, true);
-            if (grid.height <= height) return grid;
-        }
-        return gridOf(texts, m, count, true);
+        // Height only falls as columns are added.
+        const std::size_t tooFew = largestThatFits(std::size_t(count - 1), [&](std::size_t n) {
+            return gridOf(texts, m, int32_t(n), true).height > height;
+        });
+        return gridOf(texts, m, int32_t(tooFew) + 1, true);
     }
-    for (int32_t columns = count; columns > 1; --columns) {
-        const Grid grid = gridOf(texts, m, columns, false);
-        if (grid.width <= width) return grid;
-    }
-    return gridOf(texts, m, 1, false);
+    // Width grows, near enough, with the columns; a single column is the
+    // narrowest there is.
+    const std::size_t most = largestThatFits(std::size_t(count), [&](std::size_t n) {
+        return n <= 1 || gridOf(texts, m, int32_t(n), false).width <= width;
+    });
+    return gridOf(texts, m, std::max<int32_t>(1, int32_t(most)), false);
 }
 
 std::vector<Measured> measureAll(const std::vector<LegendEntry>& entries, const refhost::Font& font,
@@ -123,20 +128,32 @@ std::vector<Measured> measureAll(const std::vector<LegendEntry>& entries, const 
     return texts;
 }
 
-// Drops characters from the end of each text wider than `width`, an
-// ellipsis standing for them, until it fits (or only the ellipsis is left).
+// Where each character of `text` (valid UTF-8) starts, and its end.
+std::vector<std::size_t> characterEnds(const std::string& text) {
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 1; i <= text.size(); ++i)
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ends.push_back(i);
+    return ends;
+}
+
+// Each text wider than `width` cut to the most characters that fit with an
+// ellipsis after them (found by halving), or the ellipsis alone.
 void shortenToFit(std::vector<Measured>& texts, int32_t width, const TextEngine& engine) {
+    constexpr const char* kEllipsis = "\u2026";
     for (Measured& text : texts) {
-        std::string& words = text.runs.front().text;
-        std::string kept = words;
-        while (text.size.width > width && !kept.empty()) {
-            // One character: its UTF-8 continuation bytes, then its first byte.
-            while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80)
-                kept.pop_back();
-            if (!kept.empty()) kept.pop_back();
-            words = kept + "\u2026";
-            text.size = measureRuns(engine, text.runs);
-        }
+        if (text.size.width <= width) continue;
+        const std::string whole = text.runs.front().text;
+        const std::vector<std::size_t> ends = characterEnds(whole);
+        refhost::RichText trial = text.runs;
+        auto shortTo = [&](std::size_t characters) {
+            trial.front().text = whole.substr(0, characters ? ends[characters - 1] : 0) + kEllipsis;
+            return measureRuns(engine, trial);
+        };
+        const std::size_t kept = largestThatFits(
+            ends.empty() ? 0 : ends.size() - 1, [&](std::size_t n) { return shortTo(n).width <= width; });
+        text.size = shortTo(kept);
+        text.runs = trial;
     }
 }
 
@@ -188,15 +205,16 @@ void placeLegend(const LegendSpec& spec, const std::vector<LegendEntry>& entries
     }
     if (grid.width > maxWidth) {
         // Still too wide at half size: the longest texts end in an ellipsis.
-        const int32_t columnWidth = (maxWidth - (grid.columns - 1) * m.columnGap) / grid.columns;
-        shortenToFit(texts, columnWidth - m.swatch - m.swatchGap, engine);
+        const int64_t columnWidth = (maxWidth - int64_t{grid.columns - 1} * m.columnGap) / grid.columns;
+        shortenToFit(texts, static_cast<int32_t>(std::max<int64_t>(0, columnWidth - m.swatch - m.swatchGap)),
+                     engine);
         grid = gridOf(texts, m, grid.columns, grid.byColumn);
     }
     out.setTag({kNoTag, kLegendTag});
-    const int32_t areaTop = area.bottom + area.height;
-    int32_t left = 0, top = 0;
+    const int64_t areaTop = int64_t{area.bottom} + area.height;
+    int64_t left = 0, top = 0;
     switch (spec.position) {
-        case LegendPosition::right: left = area.left + area.width - grid.width; break;
+        case LegendPosition::right: left = int64_t{area.left} + area.width - grid.width; break;
         case LegendPosition::left: left = area.left; break;
         default: left = area.left + (area.width - grid.width) / 2; break;
     }
@@ -205,26 +223,36 @@ void placeLegend(const LegendSpec& spec, const std::vector<LegendEntry>& entries
         case LegendPosition::bottom: top = area.bottom + grid.height; break;
         default: top = areaTop - (area.height - grid.height) / 2; break;
     }
-    int32_t columnLeft = left;
+    // Entries this far off the picture are not drawn: their coordinates
+    // would not fit the records.
+    constexpr int64_t kFar = int64_t{1} << 30;
+    auto near = [](int64_t a, int64_t b) { return a > -kFar && a < kFar && b > -kFar && b < kFar; };
+    int64_t columnLeft = left;
     for (std::size_t c = 0; c < grid.columnWidths.size(); ++c) {
         for (std::size_t r = 0; r < std::size_t(grid.rows); ++r) {
             const std::size_t i = grid.cell(c, r);
             if (i >= entries.size()) continue;
-            const int32_t rowTop = top - int32_t(r) * (m.rowHeight + m.rowGap);
-            const int32_t middle = rowTop - m.rowHeight / 2;
-            out.fill(entries[i].fill);
-            out.rectangle(columnLeft, middle - m.swatch / 2, columnLeft + m.swatch,
-                          middle - m.swatch / 2 + m.swatch);
+            const int64_t rowTop = top - int64_t(r) * (int64_t{m.rowHeight} + m.rowGap);
+            const int64_t middle = rowTop - m.rowHeight / 2;
             const TextSize size = texts[i].size;
-            const int32_t textLeft = columnLeft + m.swatch + m.swatchGap;
-            const int32_t textBottom = middle - size.height / 2;
-            out.frame(frameBox(textLeft, textBottom, textLeft + size.width, textBottom + size.height),
+            const int64_t textLeft = columnLeft + m.swatch + m.swatchGap;
+            const int64_t textBottom = middle - size.height / 2;
+            if (!near(columnLeft, middle) || !near(textLeft + size.width, textBottom + size.height) ||
+                !near(textLeft, textBottom))
+                continue;
+            const auto at = [](int64_t v) { return static_cast<int32_t>(v); };
+            out.fill(entries[i].fill);
+            out.rectangle(at(columnLeft), at(middle - m.swatch / 2), at(columnLeft + m.swatch),
+                          at(middle - m.swatch / 2 + m.swatch));
+            out.frame(frameBox(at(textLeft), at(textBottom), at(textLeft + size.width),
+                               at(textBottom + size.height)),
                       texts[i].runs);
         }
         columnLeft += grid.columnWidths[c] + m.columnGap;
     }
-    const int32_t widthTaken = std::min(area.width, grid.width + m.plotGap);
-    const int32_t heightTaken = std::min(area.height, grid.height + m.plotGap);
+    const auto widthTaken = static_cast<int32_t>(std::min<int64_t>(area.width, grid.width + m.plotGap));
+    const auto heightTaken =
+        static_cast<int32_t>(std::min<int64_t>(area.height, grid.height + m.plotGap));
     switch (spec.position) {
         case LegendPosition::right: area.width -= widthTaken; break;
         case LegendPosition::left: area.left += widthTaken; area.width -= widthTaken; break;

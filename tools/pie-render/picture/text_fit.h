@@ -3,6 +3,7 @@
 #ifndef PIE_RENDER_TEXT_FIT_H
 #define PIE_RENDER_TEXT_FIT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +31,19 @@ struct FittedText {
 };
 std::optional<FittedText> fitRuns(const TextEngine& engine, const refhost::RichText& runs,
                                   double width, double height, double smallestFactor);
+
+// The largest n in [0, count] for which fits(n) holds, fits(0) taken as
+// true and fits growing false past some n: found by halving, in about
+// log2(count) calls.
+template <typename Fits>
+std::size_t largestThatFits(std::size_t count, Fits fits) {
+    std::size_t yes = 0, no = count + 1;
+    while (no - yes > 1) {
+        const std::size_t middle = yes + (no - yes) / 2;
+        (fits(middle) ? yes : no) = middle;
+    }
+    return yes;
+}
 
 }  // namespace pie_render
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "picture/centre_text.h"
+#include "picture/text_fit.h"
 #include "session/chart_facts.h"
 #include "session/record_tags.h"
 #include "testing/test_support.h"
@@ -148,6 +149,38 @@ TEST(Legend, TextTooLongForThePictureEndsInAnEllipsis) {
         EXPECT_EQ(shortened.substr(0, 6), "東京");
         EXPECT_EQ(shortened.substr(shortened.size() - 3), "\u2026") << shortened;
         EXPECT_TRUE(g_utf8_validate(shortened.data(), gssize(shortened.size()), nullptr));
+        // The frame is as wide as the shortened text, which starts the name.
+        const auto served = serve(document);
+        std::optional<refhost::Font> font;
+        for (const DisplayRecord* record : served->layout->records.records())
+            if (!font && record->kind == REC_FONT &&
+                pie_render::tagOf(*record).slice == pie_render::kLegendTag)
+                font = refhost::decodeFont(record->as.font);
+        ASSERT_TRUE(font);
+        const std::string name = document["categories"][1];
+        EXPECT_EQ(name.rfind(shortened.substr(0, shortened.size() - 3), 0), 0u);
+        const Drawn drawn = ownRecords(*served, pie_render::kLegendTag);
+        EXPECT_EQ(pie_render::measureRuns(*served->text, {{*font, shortened}}).width,
+                  drawn.frames[1].right - drawn.frames[1].left);
+    }
+}
+
+// Names of the longest string a document may hold, in a large font: the
+// legend's sizes pass 32 bits before the names are shortened, and each name
+// is cut by halving (a character at a time took minutes).
+TEST(Legend, NamesOfTheLongestStringInALargeFontAreShortenedToThePicture) {
+    for (const char* position : {"right", "bottom"}) {
+        json document = chartOf(22, 1, {{"legend", {{"position", position}, {"font", {{"size", 200}}}}}});
+        for (int k = 0; k < 22; ++k)
+            document["categories"][k] = std::string(65535, 'W') + char('a' + k);
+        const auto served = serve(document);
+        const Drawn legend = ownRecords(*served, pie_render::kLegendTag);
+        const Box picture = pictureBox(served->document.picture);
+        ASSERT_FALSE(legend.frames.empty()) << position;
+        for (std::size_t i = 0; i < legend.frames.size(); ++i) {
+            EXPECT_LE(legend.frames[i].right - legend.frames[i].left, picture.right) << position;
+            EXPECT_EQ(legend.texts[i].substr(legend.texts[i].size() - 3), "\u2026") << position;
+        }
     }
 }
 
