@@ -52,12 +52,17 @@ int writtenGrouping(const nlohmann::json& root, const nlohmann::json& series, in
 
 // otherBelow: the categories at or above the share are shown, at least one;
 // grouping a single category would only rename it, so that case shows all.
+// A total above the values' sum leaves a remainder only an other slice can
+// show: then the other slice is always made, gathering the last category
+// when none is under the share.
 int groupingBelow(const SeriesShares& series, const std::vector<int>& rank, double percent) {
     const int count = int(rank.size());
     int lastShown = 0;
     for (int j = 0; j < count; ++j)
         if (100 * series.values[std::size_t(rank[std::size_t(j)])] / series.total >= percent) lastShown = j;
     const int shown = lastShown + 1;
+    const double sum = std::accumulate(series.values.begin(), series.values.end(), 0.0);
+    if (series.total > sum + 1e-9 * series.total) return std::min(shown, count - 1);
     return shown >= count - 1 ? 0 : shown;
 }
 

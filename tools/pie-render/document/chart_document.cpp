@@ -32,9 +32,15 @@ struct CategoryTable {
     std::vector<std::optional<FillSpec>> fills;
 };
 
+// How "otherBelow" bears on a pie's other slice: as written no grouping is
+// known yet, so what concerns the other slice is read but not placed; once
+// the categories are renumbered a pie left without one ignores it.
+enum class OtherByShare { none, notYetKnown, optional };
+
 struct ChartSettings {
     int32_t categoryCount = 0;
     int32_t chartOtherAfter = 0;
+    OtherByShare otherByShare = OtherByShare::none;
     OutlineSpec outline;
     const nlohmann::json* chartLabels = nullptr;
 };
@@ -245,7 +251,7 @@ std::vector<int32_t> readOrder(const JsonCursor& at, const CategoryTable& catego
 // "other" for the other slice, which the host is asked for under its slot.
 template <typename ReadOne>
 void readPerSlice(const JsonCursor& at, const CategoryTable& categories, int32_t otherSlot,
-                  ReadOne readOne,
+                  OtherByShare otherByShare, ReadOne readOne,
                   const char* acceptedHere = "an object keyed by category name or an array") {
     if (at.isArray()) {
         const std::size_t count = at.size();
@@ -260,6 +266,7 @@ void readPerSlice(const JsonCursor& at, const CategoryTable& categories, int32_t
     for (const auto& item : at.value().items()) {
         const JsonCursor entry(item.value(), at.path() + "." + item.key());
         if (item.key() == kOtherKey) {
+            if (otherSlot < 0 && otherByShare == OtherByShare::optional) continue;
             if (otherSlot < 0) entry.fail("this series has no other slice (no grouping applies)");
             readOne(entry, otherSlot, true);
             continue;
@@ -272,7 +279,7 @@ void readPerSlice(const JsonCursor& at, const CategoryTable& categories, int32_t
 }
 
 void readExplosions(const JsonCursor& at, const CategoryTable& categories, int32_t pie,
-                    int32_t otherSlot, refhost::ChartModel& model) {
+                    int32_t otherSlot, OtherByShare otherByShare, refhost::ChartModel& model) {
     if (at.isNumber()) {
         const int32_t percent = at.wholeNumber(0, 100);
         for (int32_t slot = 0; slot < static_cast<int32_t>(categories.names.size()); ++slot)
@@ -280,7 +287,7 @@ void readExplosions(const JsonCursor& at, const CategoryTable& categories, int32
         return;
     }
     readPerSlice(
-        at, categories, otherSlot,
+        at, categories, otherSlot, otherByShare,
         [&](const JsonCursor& entry, int32_t slot, bool) {
             model.explosions[{pie, slot}] = entry.wholeNumber(0, 100);
         },
@@ -306,7 +313,7 @@ std::set<int32_t> readSeriesLabels(const JsonCursor& series, const CategoryTable
     if (!sliceLabels) return named;
     // Keyed like the other per-slice settings, but the label callbacks name
     // the other slice -2, not its slot.
-    readPerSlice(*sliceLabels, categories, hasOther ? 0 : -1,
+    readPerSlice(*sliceLabels, categories, hasOther ? 0 : -1, chart.otherByShare,
                  [&](const JsonCursor& entry, int32_t slot, bool isOther) {
                      checkLabels(entry);
                      std::vector<const nlohmann::json*> sliceLevels = levels;
@@ -359,7 +366,7 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
     if (const auto total = at.member("total")) {
         series.total = total->number();
         if (!(*series.total > 0)) total->fail("the total must be above 0");
-        checkTotal(*total, series, grouping > 0);
+        checkTotal(*total, series, grouping > 0 || chart.otherByShare == OtherByShare::notYetKnown);
         // A total taken as the sum is handed over as the sum: what rounding
         // left between them would carry the closing slice past the turn.
         if (sameAsSum(*series.total, sumOf(series.values))) series.total = sumOf(series.values);
@@ -368,18 +375,21 @@ refhost::Series readSeries(const JsonCursor& at, int32_t pie, const CategoryTabl
     }
     if (const auto title = at.member("title"))
         series.title = readRichText(*title, model.titleFont, model.background);
-    const int32_t otherSlot = grouping > 0 ? order[grouping] : -1;
+    // Not yet known: the other slice's settings are read into a slot of the
+    // pie's, and this reading is not the one drawn.
+    const bool otherPossible = grouping > 0 || chart.otherByShare == OtherByShare::notYetKnown;
+    const int32_t otherSlot = grouping > 0 ? order[grouping] : otherPossible ? 0 : -1;
     if (const auto fills = at.member("fills"))
-        readPerSlice(*fills, categories, otherSlot, [&](const JsonCursor& entry, int32_t slot, bool) {
+        readPerSlice(*fills, categories, otherSlot, chart.otherByShare, [&](const JsonCursor& entry, int32_t slot, bool) {
             FillSpec spec = readFill(entry);
             applyOutline(chart.outline, spec);
             model.sliceFills[{pie, slot}] = spec.fill;
         });
     if (const auto explode = at.member("explode"))
-        readExplosions(*explode, categories, pie, otherSlot, model);
+        readExplosions(*explode, categories, pie, otherSlot, chart.otherByShare, model);
     if (const auto room = at.member("explosionRoom"))
         series.explosionAllowance = room->wholeNumber(0, 100);
-    const std::set<int32_t> named = readSeriesLabels(at, categories, chart, pie, grouping > 0, model);
+    const std::set<int32_t> named = readSeriesLabels(at, categories, chart, pie, otherPossible, model);
     hideZeroSliceLabels(series, order, grouping, pie, named, model);
     return series;
 }
@@ -400,7 +410,7 @@ void checkCategoryOrder(const JsonCursor& at) {
             order->fail("\"sort\" and \"otherBelow\" set the slices' order; leave \"order\" out");
 }
 
-ChartDocument readDocumentAsWritten(const nlohmann::json& root) {
+ChartDocument readDocumentAsWritten(const nlohmann::json& root, OtherByShare otherByShare) {
     const JsonCursor at(root, "");
     at.expectObject({"description", "width", "height", "margin", "background", "kind", "elevation",
                      "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
@@ -422,6 +432,7 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root) {
     if (const auto otherAfter = at.member("otherAfter"))
         model.otherAfter = otherAfter->wholeNumber(0, static_cast<int64_t>(kMaxSlices));
     chart.chartOtherAfter = model.otherAfter;
+    chart.otherByShare = otherByShare;
     if (const auto outline = at.member("outline")) chart.outline = readOutline(*outline);
 
     const std::vector<FillSpec> palette = readPalette(at, model.background);
@@ -461,9 +472,12 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root) {
 }  // namespace
 
 ChartDocument readChartDocument(const nlohmann::json& root) {
-    ChartDocument document = readDocumentAsWritten(root);
+    const bool byShare = root.is_object() && root.contains("otherBelow");
+    ChartDocument document =
+        readDocumentAsWritten(root, byShare ? OtherByShare::notYetKnown : OtherByShare::none);
     if (ordersCategories(root)) {
-        document = readDocumentAsWritten(withCategoriesByValue(root));
+        document = readDocumentAsWritten(withCategoriesByValue(root),
+                                         byShare ? OtherByShare::optional : OtherByShare::none);
         document.clockwise = root.value("direction", std::string()) == "clockwise";
     }
     document.warnings = fieldsWithoutEffect(root);

@@ -75,6 +75,53 @@ TEST(CategoryOrder, SlicesFollowTheirValuesAndGroupingGathersTheSmallest) {
     }
 }
 
+// What concerns the other slice is read with "otherBelow" as with
+// "otherAfter" (the values add up to 100); a pie left without an other
+// slice ignores it, and a total above the sum always makes one.
+TEST(CategoryOrder, TheOtherSlicesSettingsHoldWithOtherBelow) {
+    const struct {
+        int below;
+        const char* seriesFields;
+        std::set<std::string> gathered;
+        double otherValue;
+        uint8_t otherRed;  // of its fill
+        int otherExplosion;
+        bool otherLabelled;  // its own sliceLabels
+    } cases[] = {
+        {9, R"("fills": {"other": "#123456"})", {"E", "A", "C"}, 15, 0x12, 0, false},
+        {9, R"("explode": {"other": 20})", {"E", "A", "C"}, 15, 0xaa, 20, false},
+        {9, R"("sliceLabels": {"other": {"name": {"text": "The rest"}}})", {"E", "A", "C"}, 15, 0xaa, 0, true},
+        // Shares are of the total: G's 10 of 120 is under 9% too.
+        {9, R"("total": 120)", {"E", "A", "C", "G"}, 45, 0xaa, 0, false},
+        // Only C under 3%: shown as itself, the other slice's fill unused...
+        {3, R"("fills": {"other": "#123456"})", {}, 0, 0, 0, false},
+        // ...unless a remainder needs the other slice; none under 1%: the last is gathered.
+        {3, R"("total": 120)", {"C"}, 22, 0xaa, 0, false},
+        {1, R"("total": 120, "fills": {"other": "#123456"})", {"C"}, 22, 0x12, 0, false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "{\"otherBelow\": " + std::to_string(c.below) +
+                                 R"(, "otherFill": "#aabbcc", )" + kCategories +
+                                 ", \"series\": [{\"values\": " + kValues + ", " + c.seriesFields + "}]}";
+        auto served = pie_render_test::serveChart(pie_render::readChartDocument(nlohmann::json::parse(text)));
+        const auto pies = pie_render::gatherFacts(served->document.model, *served->session);
+        ASSERT_EQ(pies.size(), 1u);
+        if (c.gathered.empty()) {
+            EXPECT_EQ(pies[0].otherSlot, -1) << c.seriesFields;
+            EXPECT_EQ(pies[0].slices.size(), 7u) << c.seriesFields;
+            continue;
+        }
+        ASSERT_GE(pies[0].otherSlot, 0) << c.seriesFields;
+        const auto& other = pies[0].slices[std::size_t(pies[0].otherSlot)];
+        EXPECT_EQ(std::set<std::string>(other.gathered.begin(), other.gathered.end()), c.gathered)
+            << c.seriesFields;
+        EXPECT_DOUBLE_EQ(other.value, c.otherValue) << c.seriesFields;
+        EXPECT_EQ(other.fill.colour1.r, c.otherRed) << c.seriesFields;
+        EXPECT_EQ(other.explosion, c.otherExplosion) << c.seriesFields;
+        EXPECT_EQ(served->document.model.sliceLabels.count({0, -2}) > 0, c.otherLabelled) << c.seriesFields;
+    }
+}
+
 TEST(CategoryOrder, ClockwiseStartsWithTheLargestAtTheFirstAngleAndEndsWithTheOther) {
     for (const char* grouping : {"", R"(, "otherAfter": 3)"}) {
         const auto pies = drawn(std::string(R"("sort": "value", "direction": "clockwise", "firstSliceAngle": 90)") + grouping);
