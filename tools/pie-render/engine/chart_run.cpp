@@ -2,7 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <mutex>
+#include <future>
+#include <system_error>
 
 #include "check/chart_check.h"
 #include "document/json_reader.h"
@@ -14,16 +15,32 @@ namespace pie_render {
 
 namespace {
 
-// Fontconfig's configuration and font list are process-wide: read once,
-// rather than in a race between the first layouts of several threads.
+// Fontconfig's configuration and font list are process-wide and take it
+// longer to read than a small chart takes to draw: read once, on a thread of
+// their own while the first document is read, and waited for by the first
+// text engine of each thread rather than raced for by several.
+std::shared_future<void> fontconfigLoaded() {
+    static const std::shared_future<void> loaded = [] {
+        try {
+            return std::async(std::launch::async, [] { FcInit(); }).share();
+        } catch (const std::system_error&) {  // no thread to spare: here and now
+            FcInit();
+            std::promise<void> done;
+            done.set_value();
+            return done.get_future().share();
+        }
+    }();
+    return loaded;
+}
+
 const TextEngine& threadTextEngine() {
-    static std::once_flag fontconfig;
-    std::call_once(fontconfig, [] { FcInit(); });
+    fontconfigLoaded().wait();
     thread_local const TextEngine text;  // this thread's own font map and context
     return text;
 }
 
 ChartDocument sizedDocument(const std::string& text, const ChartJob& job) {
+    fontconfigLoaded();  // under way while the text is read
     ChartDocument document = parseChartDocument(text, documentName(job.fileName));
     sizeDocument(document, job.fileName, job.request);
     return document;
@@ -34,8 +51,8 @@ ChartDocument sizedDocument(const std::string& text, const ChartJob& job) {
 ChartRun::ChartRun(const std::string& text, ChartJob job, WarningSink warn)
     : job_(std::move(job)),
       warn_(std::move(warn)),
-      text_(threadTextEngine()),
       document_(sizedDocument(text, job_)),
+      text_(threadTextEngine()),
       served_(serve()) {}
 
 ServedDocument ChartRun::serve() const {

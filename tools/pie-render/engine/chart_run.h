@@ -65,8 +65,8 @@ private:
 
     ChartJob job_;
     WarningSink warn_;
+    ChartDocument document_;    // read while fontconfig loads (chart_run.cpp)
     const TextEngine& text_;
-    ChartDocument document_;
     ServedDocument served_;
 };
 
