@@ -144,6 +144,8 @@ dorna_render_result* runCall(const char* json, std::size_t length,
     try {
         Call call = readOptions(options);
         call.job.forCheck = forCheck;
+        // A picture's format bounds its size; the check draws none.
+        if (!forCheck) call.job.request.format = call.output.format;
         const std::string text = documentText(json, length);
         if (needsPath && path == nullptr) throw ArgumentError("no file to write to (NULL)");
         pie_render::ChartRun run(text, call.job, [result](const std::string& warning) {

@@ -92,6 +92,8 @@ struct Band {
 void deflateBand(const Image& image, Band& band) {
     z_stream stream{};
     if (deflateInit2(&stream, kZlibLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    // Ended however the band ends, a buffer that cannot be had included.
+    const std::unique_ptr<z_stream, decltype(&deflateEnd)> ending(&stream, deflateEnd);
     const std::size_t rowBytes = image.rowBytes();
     std::vector<uint8_t> rows(rowBytes * kRowsPerStep);
     band.deflated.resize(deflateBound(&stream, uLong(rowBytes * std::size_t(band.last - band.first))) + 64);
@@ -111,9 +113,27 @@ void deflateBand(const Image& image, Band& band) {
         ok = stream.avail_in == 0 && (result == Z_OK || (result == Z_STREAM_END && flush == Z_FINISH));
     }
     band.deflated.resize(band.deflated.size() - stream.avail_out);
-    deflateEnd(&stream);
     band.ok = ok;
 }
+
+// A helper thread's band: what it cannot do leaves the band failed, since
+// an exception leaving a thread would end the process.
+void deflateBandOnHelper(const Image& image, Band& band) noexcept {
+    try {
+        deflateBand(image, band);
+    } catch (...) {
+        band.ok = false;
+    }
+}
+
+// Helper threads joined however the encoding ends, a thread that cannot be
+// started included.
+struct Helpers {
+    std::vector<std::thread> threads;
+    ~Helpers() {
+        for (std::thread& thread : threads) thread.join();
+    }
+};
 
 // What one thread keeps between pictures: a batch encodes thousands of the
 // same size, and fresh buffers of a megabyte each cost page faults.
@@ -173,10 +193,12 @@ std::vector<Band> deflateInBands(const Image& image, int threads) {
         deflateWhole(image, bands[0]);
         return bands;
     }
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < count; ++i) helpers.emplace_back(deflateBand, std::cref(image), std::ref(bands[i]));
-    deflateBand(image, bands[0]);
-    for (std::thread& helper : helpers) helper.join();
+    {
+        Helpers helpers;
+        for (int i = 1; i < count; ++i)
+            helpers.threads.emplace_back(deflateBandOnHelper, std::cref(image), std::ref(bands[i]));
+        deflateBand(image, bands[0]);
+    }
     return bands;
 }
 

@@ -1,0 +1,26 @@
+# Fails when the shared library exports a symbol outside its C interface
+# (every name starts with dorna_).
+#   cmake -DNM=nm -DLIBRARY=libdorna-render.so -P check_exports.cmake
+execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(names "")
+set(foreign "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^[^ ]+" name "${line}")
+  if(name STREQUAL "")
+    continue()
+  endif()
+  list(APPEND names ${name})
+  if(NOT name MATCHES "^dorna_" AND NOT name MATCHES "^DORNA_RENDER_")
+    list(APPEND foreign ${name})
+  endif()
+endforeach()
+list(LENGTH names count)
+if(foreign OR count EQUAL 0)
+  message(FATAL_ERROR "${LIBRARY} exports more than its C interface: ${foreign}")
+endif()
+message(STATUS "${LIBRARY}: ${count} symbols, all of the C interface")
