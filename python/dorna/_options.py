@@ -1,0 +1,114 @@
+"""pie()'s keyword options in Python's spelling, turned into document fields."""
+
+from __future__ import annotations
+
+import re
+from collections.abc import Mapping, Sequence
+from typing import Any
+
+# Python name: the document's field. Each takes what the field takes, with
+# dict keys in either spelling (title_font={"size": 14} or {"size": 14}).
+CHART_FIELDS = {
+    "width": "width",
+    "height": "height",
+    "margin": "margin",
+    "scale": "scale",
+    "scale_fonts": "scaleFonts",
+    "background": "background",
+    "description": "description",
+    "kind": "kind",
+    "elevation": "elevation",
+    "depth": "depth",
+    "hole": "hole",
+    "first_slice_angle": "firstSliceAngle",
+    "size_by": "sizeBy",
+    "titles": "titles",
+    "title_font": "titleFont",
+    "other_after": "otherAfter",
+    "sort": "sort",
+    "direction": "direction",
+    "other_below": "otherBelow",
+    "palette": "palette",
+    "outline": "outline",
+    "other_fill": "otherFill",
+    "label_layout": "labelLayout",
+    "leader_line": "leaderLine",
+    "title": "chartTitle",
+    "subtitle": "subtitle",
+    "footnote": "footnote",
+    "centre_text": "centreText",
+    "legend": "legend",
+    "labels": "labels",
+}
+# Fields of every series, keyed by category name (or "other"), or one for all.
+SERIES_FIELDS = {
+    "explode": "explode",
+    "fills": "fills",
+}
+
+
+def camel(name: str) -> str:
+    """decimal_point -> decimalPoint; names without "_" stay as they are."""
+    return re.sub(r"_([a-z0-9])", lambda match: match.group(1).upper(), name)
+
+
+def _spelled(value: Any) -> Any:
+    if isinstance(value, Mapping):
+        return {camel(key) if isinstance(key, str) else key: _spelled(item)
+                for key, item in value.items()}
+    if isinstance(value, (list, tuple)):
+        return [_spelled(item) for item in value]
+    return value
+
+
+def _by_name(value: Any) -> Any:
+    # Keys are category names, left as they are; the fills under them are spelt.
+    if isinstance(value, Mapping):
+        return {key: _spelled(item) for key, item in value.items()}
+    return _spelled(value)
+
+
+def _legend(value: Any) -> Any:
+    if value is True:
+        return {"position": "right"}
+    if value is False:
+        return {"position": "none"}
+    if isinstance(value, str):
+        return {"position": value}
+    return _spelled(value)
+
+
+def _sort(value: Any) -> Any:
+    if value is True:
+        return "value"
+    if value is False:
+        return "none"
+    return value
+
+
+_SPECIAL = {"legend": _legend, "sort": _sort}
+
+
+def label_names(labels: Any) -> Sequence[Any] | None:
+    """`labels` when it names plain values (a sequence), else None."""
+    if labels is None or isinstance(labels, (Mapping, str, bytes)):
+        return None
+    return labels
+
+
+def apply(document: dict[str, Any], options: Mapping[str, Any]) -> None:
+    """Sets the document's fields for pie()'s options (None leaves one unset)."""
+    for option, value in options.items():
+        if value is None:
+            continue
+        if option in CHART_FIELDS:
+            if option == "labels" and label_names(value) is not None:
+                continue  # slice names, taken with the data
+            document[CHART_FIELDS[option]] = _SPECIAL.get(option, _spelled)(value)
+        elif option in SERIES_FIELDS:
+            for series in document["series"]:
+                series[SERIES_FIELDS[option]] = _by_name(value)
+        else:
+            known = ", ".join(sorted([*CHART_FIELDS, *SERIES_FIELDS, "name", "document"]))
+            raise TypeError(f"pie() got an unknown option {option!r} (options: {known}; "
+                            "document= takes any other field)")

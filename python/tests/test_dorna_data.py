@@ -1,0 +1,80 @@
+"""Every kind of data pie() takes becomes the same chart, drawn to its values."""
+
+from __future__ import annotations
+
+import numpy as np
+import pytest
+
+import dorna
+from pictures import png_pixels, slice_shares
+
+EXPECTED = {"categories": ["Rent", "Food", "Travel"],
+            "series": [{"values": [1200, 450, 350]}]}
+SHARES = [0.6, 0.225, 0.175]
+
+
+def _data_kinds():
+    yield "dict", lambda: dorna.pie({"Rent": 1200, "Food": 450, "Travel": 350})
+    yield "pairs", lambda: dorna.pie([("Rent", 1200), ("Food", 450), ("Travel", 350)])
+    yield "values with labels", lambda: dorna.pie([1200, 450, 350],
+                                                  labels=["Rent", "Food", "Travel"])
+    yield "numpy values", lambda: dorna.pie(np.array([1200, 450, 350]),
+                                            labels=("Rent", "Food", "Travel"))
+    yield "generator of pairs", lambda: dorna.pie(
+        (name, value) for name, value in zip(["Rent", "Food", "Travel"], [1200, 450, 350]))
+
+
+@pytest.mark.parametrize("kind, make", list(_data_kinds()), ids=[k for k, _ in _data_kinds()])
+def test_each_kind_of_data_draws_its_slices_in_proportion(kind, make):
+    chart = make()
+    assert chart.document == EXPECTED
+    shares = slice_shares(png_pixels(chart.to_png()), 3)
+    assert shares == pytest.approx(SHARES, abs=0.01), kind
+
+
+def test_a_named_pie_and_non_string_names():
+    chart = dorna.pie({2023: 1.5, 2024: 2.5}, name="Sales")
+    assert chart.document["categories"] == ["2023", "2024"]
+    assert chart.document["series"] == [{"name": "Sales", "values": [1.5, 2.5]}]
+
+
+@pytest.mark.parametrize("data, options, error, words", [
+    ("AB", {}, TypeError, "data must be"),
+    (42, {}, TypeError, "data must be"),
+    ([1, 2], {}, TypeError, "need labels="),
+    ([1, 2], {"labels": ["a"]}, ValueError, "2 values for 1 labels"),
+    ({"a": 1}, {"labels": ["a"]}, TypeError, "dict's keys"),
+    ({"a": "one"}, {}, TypeError, "value for 'a': expected a number"),
+    ({"a": True}, {}, TypeError, "expected a number"),
+    ({"a": float("nan")}, {}, ValueError, "not a finite number"),
+    ({"a": float("inf")}, {}, ValueError, "not a finite number"),
+    ([("a", 1, 2)], {}, TypeError, "(name, value) pair"),
+])
+def test_data_it_cannot_take(data, options, error, words):
+    with pytest.raises(error, match=words.replace("(", r"\(").replace(")", r"\)")):
+        dorna.pie(data, **options)
+
+
+def test_pandas_series_index_names_the_slices():
+    pandas = pytest.importorskip("pandas")
+    series = pandas.Series([1200, 450, 350], index=["Rent", "Food", "Travel"], name="Budget")
+    chart = dorna.pie(series)
+    assert chart.document == {"categories": ["Rent", "Food", "Travel"],
+                              "series": [{"name": "Budget", "values": [1200, 450, 350]}]}
+    assert slice_shares(png_pixels(chart.to_png()), 3) == pytest.approx(SHARES, abs=0.01)
+    assert dorna.pie(series, name="Other name").document["series"][0]["name"] == "Other name"
+    with pytest.raises(TypeError, match="index"):
+        dorna.pie(series, labels=["a", "b", "c"])
+
+
+def test_pandas_dataframe_draws_one_pie_per_column():
+    pandas = pytest.importorskip("pandas")
+    frame = pandas.DataFrame({"2023": [3.0, 1.0], "2024": [1.0, 3.0]}, index=["Bus", "Car"])
+    chart = dorna.pie(frame)
+    assert chart.document == {"categories": ["Bus", "Car"], "series": [
+        {"name": "2023", "values": [3.0, 1.0]}, {"name": "2024", "values": [1.0, 3.0]}]}
+    pixels = png_pixels(chart.to_png())
+    # The grid puts 2023 on the left: mostly Bus there, mostly Car on the right.
+    middle = pixels.shape[1] // 2
+    assert slice_shares(pixels[:, :middle], 2) == pytest.approx([0.75, 0.25], abs=0.01)
+    assert slice_shares(pixels[:, middle:], 2) == pytest.approx([0.25, 0.75], abs=0.01)
