@@ -1,5 +1,5 @@
 # The Python package `dorna` over libdorna-render: copied into the build tree
-# (build/.../python, beside a pyproject.toml), where it finds the library in
+# (BUILD/python, beside its pyproject.toml), where it finds the library in
 # the build's bin folder, and installed where Debian's python3 looks for
 # modules under the prefix, finding the library in the prefix's lib folder.
 if(NOT TARGET dorna_render)
@@ -24,7 +24,8 @@ dorna_python_location(${_dorna_python_build}/dorna/_location.py
                       ${_dorna_python_to_library} ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
 
 set(_dorna_python_copies)
-foreach(_file IN LISTS _dorna_python_files ITEMS ${PROJECT_SOURCE_DIR}/python/pyproject.toml)
+foreach(_file IN LISTS _dorna_python_files
+              ITEMS ${PROJECT_SOURCE_DIR}/python/pyproject.toml ${PROJECT_SOURCE_DIR}/python/build_backend.py)
   file(RELATIVE_PATH _name ${PROJECT_SOURCE_DIR}/python ${_file})
   add_custom_command(OUTPUT ${_dorna_python_build}/${_name}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_file} ${_dorna_python_build}/${_name}
