@@ -15,7 +15,8 @@ def _is_pandas(data: Any, kind: str) -> bool:
 
 
 def _number(value: Any, where: str) -> float | int:
-    if isinstance(value, bool) or isinstance(value, (str, bytes)):
+    if isinstance(value, (bool, str, bytes)) or getattr(getattr(value, "dtype", None),
+                                                         "kind", "") == "b":
         raise TypeError(f"{where}: expected a number, found {value!r}")
     try:
         number = float(value)

@@ -46,6 +46,7 @@ def test_a_named_pie_and_non_string_names():
     ({"a": 1}, {"labels": ["a"]}, TypeError, "dict's keys"),
     ({"a": "one"}, {}, TypeError, "value for 'a': expected a number"),
     ({"a": True}, {}, TypeError, "expected a number"),
+    ([np.bool_(True)], {"labels": ["a"]}, TypeError, "expected a number"),
     ({"a": float("nan")}, {}, ValueError, "not a finite number"),
     ({"a": float("inf")}, {}, ValueError, "not a finite number"),
     ([("a", 1, 2)], {}, TypeError, "(name, value) pair"),
