@@ -71,6 +71,7 @@ void readPicture(const JsonCursor& root, Picture& picture) {
     if (const auto margin = root.member("margin")) picture.margin = margin->wholeNumber(0, 1000);
     if (const auto scale = root.member("scale")) picture.scale = scale->numberIn(kMinScale, kMaxScale);
     if (const auto fonts = root.member("scaleFonts")) picture.scaleFonts = fonts->boolean();
+    if (const auto gap = root.member("pieGap")) picture.pieGap = gap->wholeNumber(0, 100);
     if (2 * picture.margin >= std::min(picture.width, picture.height))
         root.fail("the margin leaves no room for the chart in a " + std::to_string(picture.width) +
                   " x " + std::to_string(picture.height) + " picture");
@@ -415,7 +416,7 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root, OtherByShare oth
     at.expectObject({"description", "width", "height", "margin", "background", "kind", "elevation",
                      "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
                      "categories", "palette", "outline", "otherFill", "labels", "titleFont",
-                     "series", "scale", "scaleFonts", "chartTitle", "subtitle", "footnote",
+                     "series", "scale", "scaleFonts", "pieGap", "chartTitle", "subtitle", "footnote",
                      "legend", "centreText", "sort", "direction", "otherBelow", "labelLayout", "leaderLine"});
     checkCategoryOrder(at);
     ChartDocument document;

@@ -23,6 +23,7 @@ struct Picture {
     int32_t margin = 16;  // empty border around the plot
     double scale = 1;     // device pixels (points) per pixel of the picture
     bool scaleFonts = true;  // fonts follow a size given on the command line
+    int32_t pieGap = 6;      // the least room between two pies of a grid
 };
 
 struct ChartDocument {

@@ -10,6 +10,7 @@
 #include "document/size_scale.h"
 #include "paint/record_painter.h"
 #include "paint/svg_writer.h"
+#include "picture/pie_gap.h"
 #include "text/missing_fonts.h"
 
 namespace pie_render {
@@ -51,13 +52,26 @@ void sizeDocument(ChartDocument& document, const std::string& fileName,
 
 namespace {
 
-ServedDocument serveIn(const ChartDocument& document, CreatePiePlotFn create, const TextEngine& text,
-                       double shrink, double radius, bool smallerFonts) {
+// `model` is the document's, or a copy that answers other explosion rooms.
+ServedDocument serveIn(const ChartDocument& document, const refhost::ChartModel& model, CreatePiePlotFn create,
+                       const TextEngine& text, double shrink, double radius, bool smallerFonts) {
     ServedDocument served{layOutPicture(document, text), nullptr};
     const PlotRect pies = shrink > 0 ? shrunkPlot(served.layout.plot, radius, shrink) : served.layout.plot;
-    served.session = std::make_unique<ChartSession>(document.model, create, std::make_unique<PangoMeasurer>(text), pies);
+    served.session = std::make_unique<ChartSession>(model, create, std::make_unique<PangoMeasurer>(text), pies);
     placeOnPies(document, *served.session, text, served.layout, smallerFonts);
     return served;
+}
+
+// Pies of a grid that come closer than the document's gap are served again
+// with the explosion room that keeps it.
+ServedDocument withGapBetweenPies(const ChartDocument& document, CreatePiePlotFn create, const TextEngine& text,
+                                  ServedDocument served) {
+    const int32_t gap = document.picture.pieGap * kUnitsPerPixel;
+    const auto room = explosionRoomForGap(gatherFacts(document.model, *served.session), *served.session, gap);
+    if (!room) return served;
+    refhost::ChartModel spaced = document.model;
+    for (refhost::Series& series : spaced.series) series.explosionAllowance = *room;
+    return serveIn(document, spaced, create, text, 0, 0, true);
 }
 
 // Pies drawn again smaller cost a session each: only a chart this small tries it.
@@ -81,15 +95,16 @@ ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn crea
     const bool shrinkable = document.model.series.size() == 1 && slices <= kMostSlicesToShrink;
     // Room for labels comes first from a smaller pie, down to its floor;
     // then from smaller fonts, "…" and labels left out, at the floor.
-    ServedDocument served = serveIn(document, create, text, 0, 0, !shrinkable);
+    ServedDocument served = serveIn(document, document.model, create, text, 0, 0, !shrinkable);
+    if (document.model.series.size() > 1) return withGapBetweenPies(document, create, text, std::move(served));
     if (!shrinkable || served.layout.labelsShort.none()) return served;
     const auto pies = gatherFacts(document.model, *served.session);
     const double radius = pies.empty() ? 0 : std::max(pies[0].rx, pies[0].ry);
     for (const double shrink : {0.1, 0.2, 1 - kSmallestPie}) {
-        ServedDocument smaller = serveIn(document, create, text, shrink, radius, false);
+        ServedDocument smaller = serveIn(document, document.model, create, text, shrink, radius, false);
         if (smaller.layout.labelsShort.none()) return smaller;
     }
-    return serveIn(document, create, text, 1 - kSmallestPie, radius, true);
+    return serveIn(document, document.model, create, text, 1 - kSmallestPie, radius, true);
 }
 
 namespace {

@@ -364,6 +364,58 @@ TEST(CentreText, WithoutASizeItIsAboutHalfTheHolesWidth) {
     }
 }
 
+// The least distance between the boxes of any two pies' shapes, in pixels.
+double nearestPies(const pie_render_test::ServedChart& served) {
+    const std::vector<Box> boxes = pieBoxes(served);
+    double nearest = 1e18;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            nearest = std::min(nearest, std::max({b.left - a.right, a.left - b.right, b.bottom - a.top, a.bottom - b.top}));
+        }
+    return nearest / 10;
+}
+
+// Pies of a grid without outside labels stand tangent in the plug-in's
+// layout; by default they keep 6 px apart, or what "pieGap" says, through
+// the explosion room alone (the grid and the pies' places do not move).
+TEST(PieGap, PiesOfAGridKeepTheirGap) {
+    const json noNames = {{"name", false}};
+    const struct {
+        const char* what;
+        int pies;
+        json extra;
+        double least, most;  // the nearest two pies, in pixels
+    } cases[] = {
+        {"two flat", 2, {{"labels", noNames}}, 6, 12},
+        // Height-bound: the plug-in already spreads them 21 px apart.
+        {"three flat, wide", 3, {{"width", 900}, {"height", 300}, {"labels", noNames}}, 21, 22},
+        {"four 3D", 4, {{"kind", "3d"}, {"labels", noNames}}, 6, 18},
+        {"six by area", 6, {{"sizeBy", "area"}, {"labels", noNames}}, 6, 18},
+        {"exploded", 2, {{"labels", noNames}, {"series", {{{"values", {5, 3, 2}}, {"explode", 10}}, {{"values", {4, 4, 2}}}}}}, 6, 18},
+        {"gap 20", 2, {{"labels", noNames}, {"pieGap", 20}}, 20, 28},
+        {"gap 0: tangent", 2, {{"labels", noNames}, {"pieGap", 0}}, -1, 1},
+    };
+    for (const auto& c : cases) {
+        json document = chartOf(3, c.pies, c.extra);
+        const auto served = serve(document);
+        const double nearest = nearestPies(*served);
+        EXPECT_GE(nearest, c.least) << c.what;
+        EXPECT_LE(nearest, c.most) << c.what;
+        // Every pie keeps its centre: only the radii shrink in their cells.
+        json tangent = document;
+        tangent["pieGap"] = 0;
+        const auto asLaidOut = serve(tangent);
+        const auto spaced = piesOf(*served), laidOut = piesOf(*asLaidOut);
+        ASSERT_EQ(spaced.size(), laidOut.size());
+        for (std::size_t i = 0; i < spaced.size(); ++i) {
+            EXPECT_EQ(spaced[i].cx, laidOut[i].cx) << c.what << " pie " << i;
+            EXPECT_EQ(spaced[i].cy, laidOut[i].cy) << c.what << " pie " << i;
+        }
+    }
+}
+
 TEST(CentreText, WritesThePiesTotalInItsFormat) {
     pie_render::CentreTextSpec spec;
     spec.text = "{total} in all, {total}";
