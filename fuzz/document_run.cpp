@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include <cairo.h>
 
 #include "check/chart_check.h"
+#include "engine/chart_render.h"
+#include "paint/picture_file.h"
 #include "document/chart_document.h"
 #include "session/chart_facts.h"
 #include "session/chart_session.h"
@@ -23,48 +26,75 @@ namespace dornafuzz {
 
 namespace {
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
-
 std::size_t sliceCount(const refhost::ChartModel& model) {
     return model.series.size() * std::max<std::size_t>(model.categories.size(), 1);
 }
 
-// As pie-render's main: a margin that leaves no plot is refused there.
-bool fitPicture(pie_render::Picture& picture) {
-    picture.width = std::min(picture.width, kMaxDrawnSide);
-    picture.height = std::min(picture.height, kMaxDrawnSide);
-    picture.scale = std::min(picture.scale, 1.0);
+// What the command line would ask, chosen by the input's last byte so that
+// the fuzzer reaches every kind: the document's size or another (one side
+// or both, fonts following), a scale, and the picture's format.
+struct Request {
+    std::optional<int> width, height;
+    std::optional<double> scale;
+    pie_render::PictureFormat format = pie_render::PictureFormat::png;
+};
+
+Request requestFor(const uint8_t* data, std::size_t size) {
+    const unsigned choice = size > 0 ? data[size - 1] : 0;
+    Request request;
+    switch (choice % 5) {
+        case 1: request.width = 40 + int(choice % 7) * 60; break;
+        case 2: request.height = 30 + int(choice % 11) * 40; break;
+        case 3: request.width = 500; request.height = 120; break;  // fonts by the height's factor
+        case 4: request.scale = 0.5 + (choice % 4) * 0.75; break;
+        default: break;
+    }
+    const pie_render::PictureFormat formats[] = {pie_render::PictureFormat::png,
+                                                 pie_render::PictureFormat::svg,
+                                                 pie_render::PictureFormat::pdf};
+    request.format = formats[(choice / 5) % 3];
+    return request;
+}
+
+// Sized as pie-render's main sizes it, then made to fit the fuzzer's bound
+// the same way (a larger picture is resized, its fonts with it); false
+// where the main would refuse it.
+bool sizePicture(pie_render::ChartDocument& document, const Request& request) {
+    try {
+        pie_render::resizePicture(document, request.width, request.height, request.scale);
+    } catch (const std::exception&) {
+        return false;
+    }
+    pie_render::Picture& picture = document.picture;
+    if (picture.scale > 4) return false;
+    const double side = std::max(pie_render::deviceWidth(picture), pie_render::deviceHeight(picture));
+    if (side > kMaxDrawnSide) {
+        const double factor = kMaxDrawnSide / side;
+        pie_render::resizePicture(document, std::max(1, int(picture.width * factor)),
+                                  std::max(1, int(picture.height * factor)), std::nullopt);
+    }
+    if (std::max(pie_render::deviceWidth(picture), pie_render::deviceHeight(picture)) > kMaxDrawnSide)
+        return false;
     return 2 * picture.margin < std::min(picture.width, picture.height);
 }
 
-void paint(const pie_render::ChartDocument& document,
-           const std::vector<const DisplayRecord*>& records, const pie_render::TextEngine& text,
-           std::vector<std::string>& problems) {
-    const pie_render::Picture& picture = document.picture;
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pie_render::deviceWidth(picture),
-                                               pie_render::deviceHeight(picture)),
-                    cairo_surface_destroy);
-    Context cr(cairo_create(surface.get()), cairo_destroy);
-    pie_render::useLogicalSpace(cr.get(), pie_render::deviceHeight(picture),
-                                picture.scale / pie_render::kUnitsPerPixel);
-    pie_render::RecordPainter painter(cr.get(), text);
-    for (const DisplayRecord* record : records) painter.paint(*record);
-    painter.finish();
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        problems.push_back(std::string("painting left the context in error: ") +
-                           cairo_status_to_string(cairo_status(cr.get())));
+bool looksLike(pie_render::PictureFormat format, const std::string& bytes) {
+    switch (format) {
+        case pie_render::PictureFormat::png: return bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0;
+        case pie_render::PictureFormat::svg: return bytes.find("<svg") != std::string::npos;
+        case pie_render::PictureFormat::pdf: return bytes.rfind("%PDF-", 0) == 0;
+    }
+    return false;
 }
 
 // As pie-render does it: the picture's own text laid out around the plot,
-// the plug-in's chart in it, the check, the picture and the SVG.
-void drawAndCheck(const pie_render::ChartDocument& document, CreatePiePlotFn create,
-                  const pie_render::TextEngine& text, std::vector<std::string>& problems) {
-    pie_render::missingFontWarnings(document, text);
-    pie_render::PictureLayout layout = pie_render::layOutPicture(document, text);
-    pie_render::ChartSession session(document.model, create,
-                                     std::make_unique<pie_render::PangoMeasurer>(text), layout.plot);
-    pie_render::placeOnPies(document, session, text, layout);
+// the plug-in's chart in it, the check, and the picture's bytes.
+void drawAndCheck(const pie_render::ChartDocument& document, const Request& request,
+                  CreatePiePlotFn create, const pie_render::TextEngine& text,
+                  std::vector<std::string>& problems) {
+    pie_render::documentWarnings(document, text, true);
+    const pie_render::ServedDocument served = pie_render::serveDocument(document, create, text);
+    const pie_render::ChartSession& session = *served.session;
     const auto pies = pie_render::gatherFacts(document.model, session);
     const auto findings =
         pie_render::checkChart(document.model, pies, session.records(), session.bounds());
@@ -73,13 +103,12 @@ void drawAndCheck(const pie_render::ChartDocument& document, CreatePiePlotFn cre
                             session.bounds()},
                            findings)
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const auto records = pie_render::pictureRecords(session, layout);
-    paint(document, records, text, problems);
-    const std::string svg =
-        pie_render::writeSvg(document, pies, records, text, pie_render::SvgUnit::px);
-    if (svg.find("<svg") == std::string::npos)
-        problems.push_back("the SVG writer wrote no <svg> element");
-    for (const std::string& complaint : session.close())
+    const std::string bytes = pie_render::drawChartPicture(
+        document, "fuzz.json", served, text, {"", request.format, pie_render::SvgUnit::px, 1});
+    if (!looksLike(request.format, bytes))
+        problems.push_back(std::string("the picture writer made no ") +
+                           pie_render::extensionOf(request.format));
+    for (const std::string& complaint : served.session->close())
         problems.push_back("the host saw: " + complaint);
 }
 
@@ -101,11 +130,14 @@ std::vector<std::string> runDocument(const uint8_t* data, std::size_t size,
                            error.what());
         return problems;
     }
-    if (sliceCount(document.model) > kMaxSlices || !fitPicture(document.picture)) return problems;
+    const Request request = requestFor(data, size);
+    if (sliceCount(document.model) > kMaxSlices || !sizePicture(document, request)) return problems;
     try {
-        drawAndCheck(document, create, text, problems);
+        drawAndCheck(document, request, create, text, problems);
     } catch (const pie_render::SessionError&) {
         // The plug-in refused the chart or could not draw it: pie-render says so.
+    } catch (const pie_render::PictureError& error) {
+        problems.push_back(std::string("the picture could not be made: ") + error.what());
     } catch (const std::exception& error) {
         problems.push_back(std::string("drawing threw: ") + error.what());
     }

@@ -61,14 +61,52 @@ def hostile():
         kind="3d", sizeBy="area", titles="below",
         series=[{"name": str(i), "values": [i + 1, 1, 0]} for i in range(25)]))
 
+    # Costs that grew faster than the document: a centre text written out
+    # past the string limit and one just within, legend names cut by halving
+    # in a large font, a run of combining marks, a wide bottom legend,
+    # otherBelow with the other slice's settings, fonts past the engine's size.
+    doughnut = dict(hole=50, series=[{"values": [3, 2, 1]}, {"values": [1, 1, 1]}])
+    yield "centre-text-past-the-limit", json.dumps(chart(
+        centreText={"text": "{total}" * 9000, "format": {"prefix": "p" * 30}}, **doughnut))
+    yield "centre-text-many-totals", json.dumps(chart(
+        centreText={"text": "{total} " * 600, "format": {"decimals": 3}}, **doughnut))
+    yield "legend-long-names-large-font", json.dumps(chart(
+        legend={"position": "right", "font": {"size": 200}},
+        categories=["W" * 15000 + c for c in "abc"]))
+    yield "legend-emoji-name-bottom", json.dumps(chart(
+        legend={"position": "bottom"}, categories=["\U0001F600" * 3000, "B", "C"]), ensure_ascii=False)
+    yield "legend-many-entries-bottom", json.dumps(chart(
+        legend={"position": "bottom"}, categories=["c%d" % i for i in range(390)],
+        series=[{"values": [1 + i % 7 for i in range(390)]}]))
+    yield "combining-marks-run", json.dumps(chart(
+        titles="above", series=[{"title": "a" + "\u0301" * 6000, "values": [3, 2, 1]}]),
+        ensure_ascii=False)
+    yield "combining-marks-in-names", json.dumps(chart(
+        categories=["e" + "\u0308\u0323" * 500, "B" + "\u034f" * 40, "C"],
+        labels={"name": {"placement": "outside"}}), ensure_ascii=False)
+    yield "other-below-other-settings", json.dumps({
+        "otherBelow": 9, "categories": list("ABCDEFG"),
+        "series": [{"values": [5, 30, 2, 25, 8, 20, 10], "total": 120, "fills": {"other": "#123456"},
+                    "explode": {"other": 20}, "sliceLabels": {"other": {"name": {"text": "Rest"}}}}]})
+    yield "fonts-past-the-engine", json.dumps(chart(
+        width=320, height=240, scale=4, labels={"name": {"font": {"size": 150}}},
+        legend={"position": "right"}, chartTitle={"text": "T", "font": {"size": 150}}))
+
+
+# The fuzzer reads its request (size, scale, format) from an input's last
+# byte: trailing white space picks one without changing the document.
+TRAILERS = ["", " ", "\n", "\t", "\r", "  ", "\n\n"]
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)
     for path in glob.glob(os.path.join(OUT, "*")):
         if not os.path.basename(path).startswith("finding-"):
             os.remove(path)
-    for name, text in hostile():
+    for index, (name, text) in enumerate(hostile()):
         data = text if isinstance(text, bytes) else text.encode("utf-8")
+        if data.endswith(b"}"):
+            data += TRAILERS[index % len(TRAILERS)].encode()
         with open(os.path.join(OUT, name + ".json"), "wb") as out:
             out.write(data)
 
