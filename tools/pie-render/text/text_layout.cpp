@@ -53,6 +53,38 @@ void addRun(PlainLine& line, const refhost::Font& font, std::string text) {
         line.runs.push_back({font, std::move(text)});
 }
 
+// Shaping a run of combining marks costs the square of its length. As in
+// Unicode's stream-safe text format, no more than 30 non-starters
+// (characters of a combining class other than 0) follow one another: a
+// combining grapheme joiner (U+034F, class 0, drawn as nothing) goes after
+// every 30th. The count runs on across the runs of a line.
+constexpr int kMostNonStartersInARow = 30;
+constexpr const char* kGraphemeJoiner = "\u034f";
+
+void boundCombiningRuns(PlainLine& line) {
+    int inARow = 0;
+    for (TextRun& run : line.runs) {
+        std::string bounded;
+        std::size_t copied = 0;
+        const char* const start = run.text.c_str();
+        for (const char* at = start; *at != '\0'; at = g_utf8_next_char(at)) {
+            if (g_unichar_combining_class(g_utf8_get_char(at)) == 0) {
+                inARow = 0;
+                continue;
+            }
+            if (++inARow <= kMostNonStartersInARow) continue;
+            const auto offset = static_cast<std::size_t>(at - start);
+            bounded.append(run.text, copied, offset - copied);
+            bounded += kGraphemeJoiner;
+            copied = offset;
+            inARow = 1;
+        }
+        if (copied == 0 && bounded.empty()) continue;
+        bounded.append(run.text, copied, std::string::npos);
+        run.text = std::move(bounded);
+    }
+}
+
 std::vector<PlainLine> splitIntoLines(const std::vector<const DisplayRecord*>& frame) {
     std::vector<PlainLine> lines;
     refhost::Font font = defaultFrameFont();
@@ -88,6 +120,7 @@ std::vector<PlainLine> splitIntoLines(const std::vector<const DisplayRecord*>& f
         current.endFont = font;
         lines.push_back(std::move(current));
     }
+    for (PlainLine& line : lines) boundCombiningRuns(line);
     return lines;
 }
 

@@ -329,6 +329,53 @@ TEST_F(Painter, LineBreaksInTextAreLinesCentredLikePieces) {
     EXPECT_LT(upper.left + 40, lower.left);
 }
 
+// Shaping costs the square of a run of combining marks: after 30
+// non-starters in a row a grapheme joiner (U+034F) goes in, the count
+// running on across runs of another font and starting again at a starter
+// or a new line.
+TEST_F(Painter, RunsOfCombiningMarksAreBoundedBeforeShaping) {
+    auto marks = [](int n) {
+        std::string run;
+        for (int i = 0; i < n; ++i) run += "\u0301";
+        return run;
+    };
+    const std::string joiner = "\u034f";
+    const struct {
+        std::vector<std::string> texts;  // each in a font of its own size
+        std::string expected;
+    } cases[] = {
+        {{"a" + marks(30)}, "a" + marks(30)},
+        {{"a" + marks(31)}, "a" + marks(30) + joiner + marks(1)},
+        {{"a" + marks(95)}, "a" + marks(30) + joiner + marks(30) + joiner + marks(30) + joiner + marks(5)},
+        {{"a" + marks(20), marks(20)}, "a" + marks(20) + marks(10) + joiner + marks(10)},
+        {{"a" + marks(20) + "b" + marks(20)}, "a" + marks(20) + "b" + marks(20)},
+        {{"a" + marks(20) + "\n" + marks(20)}, "a" + marks(20) + "|" + marks(20)},
+        // U+0308 over U+0323: both non-starters, of two classes.
+        {{"e" + std::string("\u0308\u0323\u0308\u0323\u0308\u0323") + marks(25)},
+         "e" + std::string("\u0308\u0323\u0308\u0323\u0308\u0323") + marks(24) + joiner + marks(1)},
+    };
+    for (const auto& c : cases) {
+        Stream stream;
+        stream.begin(0, 0, 0, 0);
+        refhost::Font font;
+        font.colour = {0, 0, 0, 255};
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            font.height = 20 + int32_t(i);
+            stream.font(font);
+            stream.text(c.texts[i]);
+        }
+        stream.end();
+        EXPECT_EQ(pie_render::frameText(stream.all(), "|"), c.expected) << c.texts.front().size();
+        const pie_render::FrameLayout layout = text.layOut(stream.all());
+        std::string laidOut;
+        for (const auto& line : layout.lines) {
+            if (!laidOut.empty()) laidOut += "|";
+            laidOut += pango_layout_get_text(line.layout.get());
+        }
+        EXPECT_EQ(laidOut, c.expected);
+    }
+}
+
 TEST_F(Painter, RunsThatLookAlikeAreOneRunAndEachColourIsDrawn) {
     refhost::Font inRed, inBlue;
     inRed.height = inBlue.height = 30;
