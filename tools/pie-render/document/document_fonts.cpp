@@ -5,6 +5,12 @@
 
 namespace pie_render {
 
+double largestFontPixels(const ChartDocument& document) {
+    int32_t largest = 0;
+    forEachFont(document, [&largest](const refhost::Font& font) { largest = std::max(largest, font.height); });
+    return double(largest) / kUnitsPerPixel * document.picture.scale;
+}
+
 void scaleFonts(ChartDocument& document, double factor) {
     forEachFont(document, [factor](refhost::Font& font) {
         font.height = static_cast<int32_t>(std::max(1.0, std::round(font.height * factor)));

@@ -40,6 +40,13 @@ void forEachFont(Document& document, Visit visit) {
     if (extras.centre) visit(extras.centre->font);
 }
 
+// The font engine draws glyphs of at most 65,535 pixels; past this many a
+// picture is refused (no glyph is taller than the largest picture either).
+constexpr double kMaxFontPixels = 16384;
+
+// The largest font of the document as drawn, in device pixels.
+double largestFontPixels(const ChartDocument& document);
+
 // Multiplies every font's size by `factor` (at least one logical unit).
 void scaleFonts(ChartDocument& document, double factor);
 

@@ -1,6 +1,9 @@
 #include "engine/chart_render.h"
 
+#include "document/document_fonts.h"
+
 #include <algorithm>
+#include <cmath>
 
 #include "session/chart_facts.h"
 #include "document/json_reader.h"
@@ -44,6 +47,10 @@ void sizeDocument(ChartDocument& document, const std::string& fileName,
     if (2 * document.picture.margin >= std::min(document.picture.width, document.picture.height))
         throw UsageError("the picture is too small for the document's margin of " +
                          std::to_string(document.picture.margin));
+    if (const double font = largestFontPixels(document); font > kMaxFontPixels)
+        throw UsageError("at this size the largest font would be drawn " +
+                         std::to_string(std::lround(font)) + " pixels high, more than the " +
+                         std::to_string(int(kMaxFontPixels)) + " text may have");
     if (request.format) {
         const std::string problem = pictureSizeProblem(*request.format, width, height);
         if (!problem.empty()) throw DocumentError(documentName(fileName) + ": " + problem);

@@ -96,6 +96,29 @@ TEST(HostileDocuments, AreRefusedWithTheirPlaceBeforeAnythingIsDrawn) {
     }
 }
 
+// A small document's fonts follow a large picture: past what the font
+// engine draws (a 200-point font at 410 times) the picture is refused with a
+// message, for --check too, rather than drawn without its text.
+TEST(HostileDocuments, FontsScaledPastTheEnginesLimitAreRefused) {
+    ScratchFolder folder;
+    const std::string document = folder.file("chart.json");
+    pie_render_test::writeFile(document, R"({"width": 40, "height": 30, "margin": 0,
+        "labels": {"name": {"font": {"size": 200}}}, "categories": ["North", "South"],
+        "series": [{"values": [3, 2]}]})");
+    const std::string expected =
+        "at this size the largest font would be drawn 81920 pixels high, more than the 16384 text may have";
+    for (const std::vector<std::string>& output :
+         {std::vector<std::string>{"-o", folder.file("chart.png")}, {"-o", folder.file("chart.svg")}, {"--check"}}) {
+        std::vector<std::string> arguments{document, "--width", "16384", "--height", "12288"};
+        arguments.insert(arguments.end(), output.begin(), output.end());
+        const auto result = runTool(arguments);
+        EXPECT_EQ(result.exitStatus, 2) << output[0];
+        EXPECT_EQ(result.err.rfind("pie-render: " + expected + "\n", 0), 0u) << result.err;
+    }
+    // Within the limit the same document is drawn.
+    EXPECT_EQ(runTool({document, "--width", "3200", "--height", "2400", "-o", folder.file("chart.svg")}).exitStatus, 0);
+}
+
 TEST(HostileDocuments, AnEndlessDeviceIsReadOnlyUpToTheBound) {
     ScratchFolder folder;
     const auto result = runTool({"/dev/zero", "-o", folder.file("chart.png")});
