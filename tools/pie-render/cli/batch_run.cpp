@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "cli/command_line.h"
+#include "cli/memory_budget.h"
+#include "document/picture_size.h"
 #include "document/json_reader.h"
 
 namespace pie_render {
@@ -82,13 +84,17 @@ private:
 };
 
 // One document; false, with the reason said, when it could not be drawn.
-bool drawOne(const BatchJob& job, const BatchSettings& settings, Reporter& reporter) {
+bool drawOne(const BatchJob& job, const BatchSettings& settings, MemoryBudget& memory,
+             Reporter& reporter) {
     try {
         ChartRun chart(readDocumentText(job.document),
                        {job.document, settings.request, settings.pluginPath},
                        [&](const std::string& warning) {
                            reporter.said("pie-render: warning: " + job.document + ": " + warning);
                        });
+        const Picture& picture = chart.document().picture;
+        const MemoryBudget::Share share(
+            memory, pictureCost(*settings.request.format, deviceWidth(picture), deviceHeight(picture)));
         chart.writePicture({job.output, *settings.request.format, settings.svgUnit, 1});
         chart.close();
         return true;
@@ -135,10 +141,11 @@ void makeOutputFolder(const std::string& path) {
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const BatchSettings& settings,
                       std::ostream& messages) {
     Reporter reporter(messages, jobs.size(), settings.progress);
+    MemoryBudget memory(batchMemoryBudget());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++)
-            reporter.finished(drawOne(jobs[i], settings, reporter));
+            reporter.finished(drawOne(jobs[i], settings, memory, reporter));
     };
     const std::size_t threads =
         std::max<std::size_t>(1, std::min<std::size_t>(std::size_t(settings.threads), jobs.size()));

@@ -47,6 +47,8 @@ public:
     // DocumentError, UsageError, PluginLoadError or SessionError.
     ChartRun(const std::string& text, ChartJob job, WarningSink warn);
 
+    // The document as read and sized.
+    const ChartDocument& document() const { return document_; }
     // What the chart gets wrong at its size.
     CheckOutcome check(bool json) const;
     // The plug-in's records, one line each.

@@ -37,7 +37,7 @@ struct Spawned {
 };
 Spawned spawnTool(const std::vector<std::string>& arguments, const std::string& in,
                   const std::string& out, const std::string& err, long sizeLimit = 0,
-                  bool wait = true, bool ignoreSizeSignal = false) {
+                  bool wait = true, bool ignoreSizeSignal = false, long addressSpaceLimit = 0) {
     std::vector<std::string> words{PIE_RENDER_EXE};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -58,6 +58,10 @@ Spawned spawnTool(const std::vector<std::string>& arguments, const std::string& 
         if (sizeLimit > 0) {
             const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (addressSpaceLimit > 0) {
+            const rlimit limit{rlim_t(addressSpaceLimit), rlim_t(addressSpaceLimit)};
+            setrlimit(RLIMIT_AS, &limit);
         }
         execv(PIE_RENDER_EXE, argv.data());
         _exit(127);
@@ -234,13 +238,15 @@ TEST(Streams, ADocumentFromStandardInputIsDrawnToStandardOutput) {
 TEST(Streams, OutputLostOnAFullDeviceIsAFailure) {
     ScratchFolder folder;
     writeFile(folder.file("chart.json"), kGood);
-    const std::vector<std::vector<std::string>> runs = {
-        {"--help"}, {"--version"}, {folder.file("chart.json"), "--dump"}, {folder.file("chart.json"), "-o", "-"},
-        {folder.file("chart.json"), "-o", "-", "--format", "svg"},
-        {std::string(PIE_RENDER_EXAMPLES) + "/03-other-slice.json", "--check"}};  // lists its other slice
-    for (const auto& run : runs) {
+    const std::string listsItsOtherSlice = std::string(PIE_RENDER_EXAMPLES) + "/03-other-slice.json";
+    // Exit 1 as for any failure; --check's 3, its "the check could not be made".
+    const std::vector<std::pair<std::vector<std::string>, int>> runs = {
+        {{"--help"}, 1}, {{"--version"}, 1}, {{folder.file("chart.json"), "--dump"}, 1},
+        {{folder.file("chart.json"), "-o", "-"}, 1}, {{folder.file("chart.json"), "-o", "-", "--format", "svg"}, 1},
+        {{listsItsOtherSlice, "--check"}, 3}, {{listsItsOtherSlice, "--check", "--json"}, 3}};
+    for (const auto& [run, status] : runs) {
         const Spawned spawned = spawnTool(run, "", "/dev/full", folder.file("err"));
-        EXPECT_NE(spawned.exitStatus, 0) << run.back();
+        EXPECT_EQ(spawned.exitStatus, status) << run.back();
         EXPECT_NE(readFile(folder.file("err")).find("cannot write standard output: No space left on device"),
                   std::string::npos)
             << run.back() << ": " << readFile(folder.file("err"));
@@ -257,6 +263,37 @@ std::string slowChart() {
     }
     return "{\"width\": 3000, \"height\": 3000, \"categories\": [" + categories +
            "], \"series\": [{\"values\": [" + values + "]}]}";
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+
+// Four 8000 x 8000 PNGs (about 450 MB each to draw) at -j 4 in 1.4 GB of
+// address space: the batch's budget (half of it) has them take turns, and
+// every one is drawn (before, three failed for want of memory).
+TEST(Batch, LargePicturesTakeTurnsWithinTheMemoryBudget) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+    ScratchFolder folder;
+    std::vector<std::string> arguments;
+    for (int i = 0; i < 4; ++i) {
+        arguments.push_back(folder.file("big" + std::to_string(i) + ".json"));
+        writeFile(arguments.back(), R"({"width": 8000, "height": 8000, "labels": {"percent": true},
+            "categories": ["North", "South", "East"], "series": [{"values": [5, 3, 2]}]})");
+    }
+    for (const std::string& option : {std::string("--out-dir"), folder.file("out"), std::string("-j"), std::string("4")})
+        arguments.push_back(option);
+    const Spawned spawned = spawnTool(arguments, "", "", folder.file("err"), 0, true, false, 1400L << 20);
+    EXPECT_EQ(spawned.exitStatus, 0) << readFile(folder.file("err"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pie_render_test::fileExists(folder.file("out/big" + std::to_string(i) + ".png"))) << i;
 }
 
 TEST(Interrupted, ASignalWhileDrawingRemovesTheTemporary) {
