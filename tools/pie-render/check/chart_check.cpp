@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
+#include <tuple>
+
+#include "check/drawn_geometry.h"
+#include "session/record_tags.h"
 
 #include "document/chart_document.h"
 #include "document/size_scale.h"
@@ -119,8 +124,8 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 class Checker {
 public:
     Checker(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
-            const std::vector<PlacedFrame>& frames, const PlotRect& bounds)
-        : model_(model), pies_(pies), frames_(frames), plot_(plotBox(bounds)) {}
+            const std::vector<PlacedFrame>& frames, const PlotRect& bounds, const DrawnChart* drawn)
+        : model_(model), pies_(pies), frames_(frames), plot_(plotBox(bounds)), drawn_(drawn) {}
 
     std::vector<Finding> run() {
         for (const PieFacts& pie : pies_) checkRoom(pie);
@@ -145,6 +150,7 @@ public:
         for (const PlacedFrame& frame : frames_)
             for (const PieFacts& pie : pies_) checkOverPie(frame, pie);
         endKind("label-over-pie");
+        if (drawn_ && drawn_->records && drawn_->text) checkDrawing();
         return std::move(findings_);
     }
 
@@ -323,10 +329,259 @@ private:
              {"face", {{"pie", pieJson(p)}, {"cx", p.cx}, {"cy", p.cy}, {"rx", p.rx}, {"ry", p.ry}}}});
     }
 
+    // The words for a text as drawn: its owner, its kind and its text.
+    std::string textWords(const DrawnText& t) const {
+        const char* kind = "text";
+        std::string owner;
+        if (t.tag.slice == kPictureTextTag) kind = "chart text";
+        else if (t.tag.slice == kLegendTag) kind = "legend text";
+        const PieFacts* p = t.tag.pie >= 0 && std::size_t(t.tag.pie) < pies_.size() ? &pie(t.tag.pie) : nullptr;
+        if (p) {
+            const int32_t slot = p->slotOfTag(t.tag.slice);
+            owner = (slot >= 0 ? sliceWords(*p, slice(*p, slot)) : pieName(*p)) + ": ";
+            kind = slot >= 0 ? (isInside(t) ? "inside label" : "outside label")
+                   : t.tag.slice == kTitleTag      ? "title"
+                   : t.tag.slice == kCentreTextTag ? "centre text"
+                   : t.tag.slice == kLabelNoteTag  ? "note"
+                                                   : "text";
+        }
+        return owner + kind + " " + quoted(t.text);
+    }
+
+    json textJson(const DrawnText& t) const {
+        json ink = json::array();
+        for (const Rect& r : t.ink) ink.push_back({{"left", r.left}, {"top", r.top}, {"right", r.right}, {"bottom", r.bottom}});
+        return {{"text", t.text}, {"box", boxJson(t.box)}, {"ink", ink}, {"pie", t.tag.pie}};
+    }
+
+    // An inside label is drawn in the plug-in's own records of it.
+    bool isInside(const DrawnText& t) const { return insideBegins_.count(t.begin) > 0; }
+
+    void sortTexts() {
+        if (!drawn_->pluginRecords) return;
+        for (const PieFacts& p : pies_)
+            for (const SliceFacts& s : p.slices)
+                for (const KnownFrame& f : s.frames)
+                    if (f.kind == FrameKind::insideLabel && f.begin < drawn_->pluginRecords->size())
+                        insideBegins_.insert((*drawn_->pluginRecords)[f.begin]);
+    }
+
+    void checkDrawing() {
+        picture_ = drawnPicture(*drawn_->records, *drawn_->text);
+        sortTexts();
+        for (const DrawnText& t : picture_.texts) checkTextInPicture(t);
+        endKind("text-outside-picture");
+        for (const DrawnText& t : picture_.texts) checkTextSize(t);
+        endKind("text-too-small");
+        std::vector<Rect> shapeBounds;
+        for (const DrawnShape& shape : picture_.shapes) shapeBounds.push_back(shape.polygon.bounds);
+        const RectGrid shapes(shapeBounds);
+        for (const DrawnText& t : picture_.texts) checkTextOnShapes(t, shapes);
+        endKind("text-on-shapes");
+        for (const DrawnText& t : picture_.texts) checkInsideFace(t);
+        endKind("inside-label-too-wide");
+        checkLines();
+        endKind("line-over-text");
+        endKind("line-crossing");
+        checkPiesApart();
+        endKind("pies-touch");
+        checkLeftOut();
+        endKind("label-left-out");
+        endKind("label-left-out-silently");
+    }
+
+    void checkTextInPicture(const DrawnText& t) {
+        for (const Rect& r : t.ink)
+            if (r.left < 0 || r.bottom < 0 || r.right > drawn_->width || r.top > drawn_->height) {
+                if (listing("text-outside-picture"))
+                    add("text-outside-picture", "text outside picture: " + textWords(t) + " inks beyond the picture (" +
+                                                    std::to_string(drawn_->width) + "x" + std::to_string(drawn_->height) + ")",
+                        {{"texts", {textJson(t)}}});
+                return;
+            }
+    }
+
+    void checkTextSize(const DrawnText& t) {
+        if (t.ink.empty() || t.smallestFont >= kSmallestText || !listing("text-too-small")) return;
+        add("text-too-small", "text too small: " + textWords(t) + " is drawn " + std::to_string(t.smallestFont) +
+                                  " units high, under " + std::to_string(kSmallestText) + " (6 px)",
+            {{"texts", {textJson(t)}}, {"fontHeight", t.smallestFont}, {"threshold", kSmallestText}});
+    }
+
+    // No text but an inside label stands on a pie's shapes; an inside label
+    // only on its own slice's. Ink is allowed a pixel's edge (anti-aliasing).
+    void checkTextOnShapes(const DrawnText& t, const RectGrid& grid) {
+        const bool inside = isInside(t);
+        for (const Rect& ink : t.ink) {
+            const Rect core = grown(ink, -kUnitsPerPixel);
+            if (core.empty()) continue;
+            for (std::size_t k : grid.near(core)) {
+                const DrawnShape& shape = picture_.shapes[k];
+                if (inside && shape.tag.pie == t.tag.pie) continue;  // its own face: judged below
+                if (!overlaps(shape.polygon, core)) continue;
+                if (listing("text-on-shapes")) {
+                    const PieFacts* p = shape.tag.pie >= 0 && std::size_t(shape.tag.pie) < pies_.size() ? &pie(shape.tag.pie) : nullptr;
+                    const std::string whose = p ? (shape.tag.slice >= 0 && std::size_t(shape.tag.slice) < p->slices.size()
+                                                       ? sliceWords(*p, slice(*p, shape.tag.slice))
+                                                       : pieName(*p))
+                                                : std::string("a shape");
+                    add("text-on-shapes", "text on shapes: " + textWords(t) + " lies on the shapes of " + whose,
+                        {{"texts", {textJson(t)}}, {"shapeOf", {{"pie", shape.tag.pie}, {"slot", shape.tag.slice}}}});
+                }
+                return;
+            }
+        }
+    }
+
+    // An inside label's ink lies on its slice's face (its last shape: a 3D
+    // slice's top face), a pixel's edge allowed.
+    void checkInsideFace(const DrawnText& t) {
+        if (!isInside(t) || t.ink.empty()) return;
+        const PieFacts& p = pie(t.tag.pie);
+        const int32_t slot = p.slotOfTag(t.tag.slice);
+        const DrawnShape* face = nullptr;
+        for (const DrawnShape& shape : picture_.shapes)
+            if (shape.tag.pie == t.tag.pie && shape.tag.slice == slot) face = &shape;
+        bool fits = face != nullptr;
+        for (const Rect& ink : t.ink) fits = fits && inside(grown(ink, -kUnitsPerPixel), face->polygon);
+        if (fits || !listing("inside-label-too-wide")) return;
+        add("inside-label-too-wide", "inside label too wide: " + textWords(t) + " reaches past its slice's face",
+            {{"texts", {textJson(t)}}});
+    }
+
+    void checkLines() {
+        std::vector<Rect> inkBounds;
+        std::vector<std::size_t> inkText;
+        for (const DrawnText& t : picture_.texts)
+            for (const Rect& r : t.ink) inkBounds.push_back(r), inkText.push_back(t.frame);
+        const RectGrid inks(inkBounds);
+        std::vector<Rect> segmentBounds;
+        std::vector<std::pair<std::size_t, std::size_t>> segmentOf;
+        for (std::size_t l = 0; l < picture_.lines.size(); ++l)
+            for (std::size_t k = 0; k < picture_.lines[l].segments.size(); ++k) {
+                segmentBounds.push_back(grown(boundsOf(picture_.lines[l].segments[k]), 1));
+                segmentOf.push_back({l, k});
+            }
+        const RectGrid segments(segmentBounds);
+        for (std::size_t i = 0; i < segmentOf.size(); ++i) {
+            const auto [l, k] = segmentOf[i];
+            const Segment& s = picture_.lines[l].segments[k];
+            std::size_t lastText = std::size_t(-1);
+            for (std::size_t j : inks.near(segmentBounds[i])) {
+                if (inkText[j] == lastText || !crosses(s, inkBounds[j])) continue;
+                lastText = inkText[j];
+                if (listing("line-over-text"))
+                    add("line-over-text", "line over text: " + lineWords(l) + " crosses " + textWords(picture_.texts[inkText[j]]),
+                        {{"line", lineJson(l)}, {"texts", {textJson(picture_.texts[inkText[j]])}}});
+            }
+            for (std::size_t j : segments.near(segmentBounds[i])) {
+                const auto [m, n] = segmentOf[j];
+                if (m <= l || !crosses(s, picture_.lines[m].segments[n])) continue;
+                if (listing("line-crossing"))
+                    add("line-crossing", "line crossing: " + lineWords(l) + " crosses " + lineWords(m),
+                        {{"lines", {lineJson(l), lineJson(m)}}});
+            }
+        }
+    }
+
+    std::string lineWords(std::size_t l) const {
+        const DrawnLine& line = picture_.lines[l];
+        const Point& a = line.segments.empty() ? Point{} : line.segments.front().a;
+        const std::string from = "(" + formatValue(a.x) + "," + formatValue(a.y) + ")";
+        if (line.tag.pie >= 0 && std::size_t(line.tag.pie) < pies_.size())
+            return pieName(pie(line.tag.pie)) + ": leader line from " + from;
+        return "line from " + from;
+    }
+
+    json lineJson(std::size_t l) const {
+        json points = json::array();
+        const DrawnLine& line = picture_.lines[l];
+        for (std::size_t k = 0; k < line.segments.size(); ++k) {
+            if (k == 0) points.push_back({line.segments[k].a.x, line.segments[k].a.y});
+            points.push_back({line.segments[k].b.x, line.segments[k].b.y});
+        }
+        return {{"pie", line.tag.pie}, {"points", points}};
+    }
+
+    // Pies of a grid keep apart: no shape of one touches one of another.
+    void checkPiesApart() {
+        std::map<int32_t, std::vector<const DrawnShape*>> byPie;
+        std::map<int32_t, Rect> extent;
+        for (const DrawnShape& shape : picture_.shapes) {
+            if (shape.tag.pie < 0) continue;
+            byPie[shape.tag.pie].push_back(&shape);
+            auto [at, fresh] = extent.insert({shape.tag.pie, shape.polygon.bounds});
+            if (!fresh) {
+                Rect& e = at->second;
+                e = {std::min(e.left, shape.polygon.bounds.left), std::min(e.bottom, shape.polygon.bounds.bottom),
+                     std::max(e.right, shape.polygon.bounds.right), std::max(e.top, shape.polygon.bounds.top)};
+            }
+        }
+        for (auto a = byPie.begin(); a != byPie.end(); ++a)
+            for (auto b = std::next(a); b != byPie.end(); ++b) {
+                if (!intersects(grown(extent[a->first], kUnitsPerPixel / 2.0), grown(extent[b->first], kUnitsPerPixel / 2.0)))
+                    continue;
+                if (!touch(a->second, b->second) || !listing("pies-touch")) continue;
+                add("pies-touch", "pies touch: " + pieName(pie(a->first)) + " and " + pieName(pie(b->first)) +
+                                      " have shapes less than a pixel apart",
+                    {{"pies", {pieJson(pie(a->first)), pieJson(pie(b->first))}}});
+            }
+    }
+
+    // Shapes of two pies overlap, or come within half a pixel at a corner.
+    static bool touch(const std::vector<const DrawnShape*>& a, const std::vector<const DrawnShape*>& b) {
+        const double near = kUnitsPerPixel / 2.0;
+        for (const DrawnShape* s : a)
+            for (const DrawnShape* t : b) {
+                if (!intersects(grown(s->polygon.bounds, near), t->polygon.bounds)) continue;
+                if (overlaps(s->polygon, t->polygon)) return true;
+                for (const Point& p : t->polygon.points)
+                    if (overlaps(s->polygon, grown(Rect{p.x, p.y, p.x, p.y}, near))) return true;
+                for (const Point& p : s->polygon.points)
+                    if (overlaps(t->polygon, grown(Rect{p.x, p.y, p.x, p.y}, near))) return true;
+            }
+        return false;
+    }
+
+    // Labels the plug-in made that the picture does not draw.
+    void checkLeftOut() {
+        std::set<std::tuple<int32_t, int32_t, int>> drawnFrames;
+        for (const PlacedFrame& f : frames_) drawnFrames.insert({f.pie, f.slot, int(f.kind)});
+        std::set<int32_t> noted;
+        for (const DrawnText& t : picture_.texts)
+            if (t.tag.slice == kLabelNoteTag) noted.insert(t.tag.pie);
+        for (const PieFacts& p : pies_) {
+            std::size_t missing = 0;
+            for (const SliceFacts& s : p.slices) {
+                std::string kinds;
+                for (const KnownFrame& frame : s.frames) {
+                    if (frame.kind == FrameKind::title || drawnFrames.count({p.index, s.slot, int(frame.kind)})) continue;
+                    // An inside label moved outside by best fit is drawn in its slice's outside label.
+                    if (frame.kind == FrameKind::insideLabel && drawnFrames.count({p.index, s.slot, int(FrameKind::outsideLabel)}))
+                        continue;
+                    kinds += (kinds.empty() ? "" : " and ") + std::string(frameKindName(frame.kind));
+                }
+                if (kinds.empty()) continue;
+                ++missing;
+                if (listing("label-left-out"))
+                    add("label-left-out", "label left out: " + sliceWords(p, s) + ": " + kinds + " not drawn (" +
+                                              formatPercent(s.fraction) + ")",
+                        {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"frames", kinds}});
+            }
+            if (missing > 0 && !noted.count(p.index) && listing("label-left-out-silently"))
+                add("label-left-out-silently", "label left out silently: " + pieName(p) + ": " + std::to_string(missing) +
+                                                   " slices' labels not drawn and no note says so",
+                    {{"pie", pieJson(p)}, {"count", missing}});
+        }
+    }
+
     const refhost::ChartModel& model_;
     const std::vector<PieFacts>& pies_;
     const std::vector<PlacedFrame>& frames_;
     TextBeginFields plot_;
+    const DrawnChart* drawn_;
+    DrawnPicture picture_;
+    std::set<const DisplayRecord*> insideBegins_;
     std::vector<Finding> findings_;
     std::map<std::string, std::size_t> listed_, unlisted_;
 };
@@ -346,13 +601,13 @@ std::vector<PlacedFrame> placedFrames(const std::vector<const DisplayRecord*>& r
 
 std::vector<Finding> checkChart(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
                                 const std::vector<const DisplayRecord*>& records,
-                                const PlotRect& bounds) {
+                                const PlotRect& bounds, const DrawnChart* drawn) {
     const std::vector<PlacedFrame> frames = placedFrames(records, pies);
-    return Checker(model, pies, frames, bounds).run();
+    return Checker(model, pies, frames, bounds, drawn).run();
 }
 
 bool isInformation(const std::string& kind) {
-    return kind == "other-slice" || kind == "empty-slice" || kind == "size-compressed";
+    return kind == "other-slice" || kind == "empty-slice" || kind == "size-compressed" || kind == "label-left-out";
 }
 
 bool hasProblems(const std::vector<Finding>& findings) {

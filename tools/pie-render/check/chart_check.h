@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "session/chart_facts.h"
+#include "text/text_layout.h"
 
 namespace pie_render {
 
@@ -42,7 +43,9 @@ constexpr std::size_t kMaxCountedPerKind = 100000;
 
 struct Finding {
     // no-room, thin-slice, empty-slice, other-slice, size-compressed, outside-bounds,
-    // label-overlap, label-over-pie
+    // label-overlap, label-over-pie; with the picture drawn: text-outside-picture,
+    // text-too-small, text-on-shapes, inside-label-too-wide, line-over-text,
+    // line-crossing, pies-touch, label-left-out, label-left-out-silently
     std::string kind;
     std::string text;          // the report's line, "information: ..." for information
     bool information = false;  // true for what the chart says, not what is wrong with it
@@ -59,9 +62,25 @@ bool hasProblems(const std::vector<Finding>& findings);
 // The findings, in the order above, each kind in pie and stream order
 // (overlaps by their first frame, then their second). The model is the
 // description pie-render built (its size mode and totals).
+//
+// Given the picture as drawn, the geometry is judged as well, from the
+// records and the text engine's ink alone: a stroked line crossing text or
+// another line, text on any pie's shapes, an inside label not inside its
+// slice's face, text beyond the picture or below 6 px, pies that touch, and
+// labels the picture leaves out (information, and a fault where no note
+// under the pie names them).
+struct DrawnChart {
+    const std::vector<const DisplayRecord*>* records = nullptr;  // everything drawn, in order
+    const std::vector<const DisplayRecord*>* pluginRecords = nullptr;  // the plug-in's stream, as pulled
+    const TextEngine* text = nullptr;
+    int32_t width = 0, height = 0;  // the picture, logical units
+};
 std::vector<Finding> checkChart(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
                                 const std::vector<const DisplayRecord*>& records,
-                                const PlotRect& bounds);
+                                const PlotRect& bounds, const DrawnChart* drawn = nullptr);
+
+// Text drawn smaller than this many logical units (6 px at scale 1) is a fault.
+constexpr int32_t kSmallestText = 60;
 
 struct CheckSubject {
     std::string chart;  // the document's file name

@@ -417,7 +417,8 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root, OtherByShare oth
                      "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
                      "categories", "palette", "outline", "otherFill", "labels", "titleFont",
                      "series", "scale", "scaleFonts", "pieGap", "chartTitle", "subtitle", "footnote",
-                     "legend", "centreText", "sort", "direction", "otherBelow", "labelLayout", "leaderLine"});
+                     "legend", "centreText", "sort", "direction", "otherBelow", "labelLayout", "leaderLine",
+                     "insideLabels"});
     checkCategoryOrder(at);
     ChartDocument document;
     refhost::ChartModel& model = document.model;

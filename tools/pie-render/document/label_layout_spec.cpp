@@ -18,6 +18,12 @@ LabelLayoutSpec readLabelLayout(const JsonCursor& root) {
             if (name == choice) spec.spread = spread, known = true;
         if (!known) layout->fail("unknown label layout \"" + name + "\" (expected spread, placed)");
     }
+    if (const auto fit = root.member("insideLabels")) {
+        const std::string name = fit->string();
+        if (name != "bestFit" && name != "asPlaced")
+            fit->fail("unknown inside label fit \"" + name + "\" (expected bestFit, asPlaced)");
+        spec.bestFit = name == "bestFit";
+    }
     if (const auto line = root.member("leaderLine")) {
         line->expectObject({"colour", "width"});
         if (const auto colour = line->member("colour")) spec.leaderColour = readColour(*colour);

@@ -14,8 +14,10 @@ struct LabelLayoutSpec {
     bool spread = true;                        // "labelLayout": "spread"; false for "placed"
     refhost::Rgba leaderColour{0x80, 0x80, 0x80, 255};
     int32_t leaderWidth = 10;                  // logical units: one pixel
+    bool bestFit = true;                       // "insideLabels": "bestFit"; false for "asPlaced"
 };
-// "labelLayout" and "leaderLine": {"colour", "width"} of the document's root.
+// "labelLayout", "leaderLine": {"colour", "width"} and "insideLabels" of the
+// document's root.
 LabelLayoutSpec readLabelLayout(const JsonCursor& root);
 
 }  // namespace pie_render

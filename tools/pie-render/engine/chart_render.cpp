@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "check/chart_check.h"
 #include "session/chart_facts.h"
 #include "document/json_reader.h"
 #include "session/pango_measurer.h"
@@ -61,9 +62,9 @@ namespace {
 
 // `model` is the document's, or a copy that answers other explosion rooms.
 ServedDocument serveIn(const ChartDocument& document, const refhost::ChartModel& model, CreatePiePlotFn create,
-                       const TextEngine& text, double shrink, double radius, bool smallerFonts) {
+                       const TextEngine& text, double shrink, double radius, double above, bool smallerFonts) {
     ServedDocument served{layOutPicture(document, text), nullptr};
-    const PlotRect pies = shrink > 0 ? shrunkPlot(served.layout.plot, radius, shrink) : served.layout.plot;
+    const PlotRect pies = shrink > 0 ? shrunkPlot(served.layout.plot, radius, shrink, above) : served.layout.plot;
     served.session = std::make_unique<ChartSession>(model, create, std::make_unique<PangoMeasurer>(text), pies);
     placeOnPies(document, *served.session, text, served.layout, smallerFonts);
     return served;
@@ -78,8 +79,10 @@ ServedDocument withGapBetweenPies(const ChartDocument& document, CreatePiePlotFn
     if (!room) return served;
     refhost::ChartModel spaced = document.model;
     for (refhost::Series& series : spaced.series) series.explosionAllowance = *room;
-    return serveIn(document, spaced, create, text, 0, 0, true);
+    return serveIn(document, spaced, create, text, 0, 0, 0.5, true);
 }
+
+constexpr double kPi = 3.14159265358979323846;
 
 // Pies drawn again smaller cost a session each: only a chart this small tries it.
 constexpr std::size_t kMostSlicesToShrink = 5000;
@@ -102,16 +105,30 @@ ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn crea
     const bool shrinkable = document.model.series.size() == 1 && slices <= kMostSlicesToShrink;
     // Room for labels comes first from a smaller pie, down to its floor;
     // then from smaller fonts, "…" and labels left out, at the floor.
-    ServedDocument served = serveIn(document, document.model, create, text, 0, 0, !shrinkable);
+    ServedDocument served = serveIn(document, document.model, create, text, 0, 0, 0.5, !shrinkable);
     if (document.model.series.size() > 1) return withGapBetweenPies(document, create, text, std::move(served));
     if (!shrinkable || served.layout.labelsShort.none()) return served;
     const auto pies = gatherFacts(document.model, *served.session);
     const double radius = pies.empty() ? 0 : std::max(pies[0].rx, pies[0].ry);
+    // No smaller than keeps its thinnest slice's rim a pixel long (--check's thin slice).
+    double thinnest = 1;
+    for (const PieFacts& pie : pies)
+        for (const SliceFacts& slice : pie.slices)
+            if (slice.fraction > 0) thinnest = std::min(thinnest, slice.fraction);
+    const double shortest = pies.empty() ? 0 : std::min(pies[0].rx, pies[0].ry) / radius;
+    const double smallest = std::max(kSmallestPie, 1.05 * kThinSliceArc / (2 * kPi * thinnest * shortest * radius));
+    // The room goes where labels were left out: above the pie, below or both.
+    const LabelShortfall& first = served.layout.labelsShort;
+    const double above = first.leftOut == 0 ? 0.5 : double(first.leftOutAbove) / double(first.leftOut);
+    double floor = 0;
     for (const double shrink : {0.1, 0.2, 1 - kSmallestPie}) {
-        ServedDocument smaller = serveIn(document, document.model, create, text, shrink, radius, false);
+        if (1 - shrink < smallest) break;
+        floor = shrink;
+        ServedDocument smaller = serveIn(document, document.model, create, text, shrink, radius, above, false);
         if (smaller.layout.labelsShort.none()) return smaller;
     }
-    return serveIn(document, document.model, create, text, 1 - kSmallestPie, radius, true);
+    if (floor == 0 && smallest < 1) floor = 1 - smallest;
+    return serveIn(document, document.model, create, text, floor, radius, above, true);
 }
 
 namespace {

@@ -66,9 +66,13 @@ ServedDocument ChartRun::serve() const {
 CheckOutcome ChartRun::check(bool json) const {
     const ChartSession& session = *served_.session;
     const auto pies = gatherFacts(document_.model, session);
-    // The labels where they are drawn, moved apart or not.
+    // The labels where they are drawn, moved apart or not, and the picture
+    // as drawn for its geometry.
+    const auto drawnRecords = pictureRecords(session, served_.layout);
+    const DrawnChart drawn{&drawnRecords, &session.records(), &text_, document_.picture.width * kUnitsPerPixel,
+                           document_.picture.height * kUnitsPerPixel};
     const auto findings =
-        checkChart(document_.model, pies, chartRecords(session, served_.layout), served_.layout.plot);
+        checkChart(document_.model, pies, chartRecords(session, served_.layout), served_.layout.plot, &drawn);
     CheckOutcome outcome;
     for (const Finding& finding : findings) outcome.faults += finding.information ? 0 : 1;
     if (!json) {

@@ -10,7 +10,7 @@
 #include <cairo.h>
 
 #include "refhost/ref_host.h"
-#include "paint/text_frames.h"
+#include "text/text_frames.h"
 #include "text/text_layout.h"
 
 namespace pie_render {

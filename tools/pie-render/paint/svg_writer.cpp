@@ -14,7 +14,7 @@
 #include "session/record_tags.h"
 #include "paint/shape_paint.h"
 #include "paint/svg_number.h"
-#include "paint/text_frames.h"
+#include "text/text_frames.h"
 
 namespace pie_render {
 

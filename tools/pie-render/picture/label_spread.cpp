@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/document_parts.h"
+#include "document/contrast.h"
 #include "picture/label_column.h"
 #include "picture/label_text.h"
 #include "picture/text_fit.h"
@@ -121,6 +122,7 @@ std::vector<const DisplayRecord*> frameRecords(const std::vector<const DisplayRe
 // An outside label on its way into a column.
 struct Label {
     const KnownFrame* frame = nullptr;
+    const KnownFrame* joined = nullptr;  // an inside label whose pieces join this one (best fit)
     const SliceFacts* slice = nullptr;
     bool right = true;
     double angle = 0;          // the slice's mid angle, turned into the side's order
@@ -130,6 +132,10 @@ struct Label {
     double width = 0, height = 0;
     std::optional<RelaidText> relaid;  // its text laid out again
     double middle = 0;
+    // Crossed to the other side's column over (or under) the pie: its band
+    // is wholly above (below) the pie, so its level part clears the pie.
+    bool crossed = false;
+    double bandLow = 0, bandHigh = 0, wish = 0;
 };
 
 // The side's labels, top first, with the band each label's middle must keep
@@ -140,6 +146,13 @@ std::vector<ColumnEntry> entriesOf(const std::vector<Label>& labels) {
     for (const Label& label : labels) {
         ColumnEntry e;
         e.height = label.height;
+        if (label.crossed) {
+            e.lowest = label.bandLow;
+            e.highest = label.bandHigh;
+            e.wish = label.wish;
+            entries.push_back(e);
+            continue;
+        }
         const double far = label.py + label.uy * label.reach;
         e.lowest = std::min(label.py, far) - kBandSlack;
         e.highest = std::max(label.py, far) + kBandSlack;
@@ -153,9 +166,9 @@ class PieLabels {
 public:
     PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const std::vector<PieFacts>& pies,
               const std::vector<const DisplayRecord*>& records, const PlotRect& bounds, TextWidths& widths,
-              bool smallerFonts)
+              const LabelGround& ground, bool smallerFonts)
         : spec_(spec), pie_(pie), records_(records), widths_(widths), room_(roomOf(pie, pies, bounds)),
-          smallerFonts_(smallerFonts) {
+          ground_(ground), smallerFonts_(smallerFonts) {
         const auto [left, right] = pieReach(pie);
         leftColumn_ = left - kColumnGap;
         rightColumn_ = right + kColumnGap;
@@ -163,10 +176,12 @@ public:
 
     // Lays the pie's outside labels out in its two columns; what cannot
     // stand in them is left out and named in a note under the pie.
-    void layOut(std::vector<const KnownFrame*> frames, FrameEdits& edits, HostRecords& drawn) {
+    void layOut(const std::vector<std::pair<const KnownFrame*, const KnownFrame*>>& frames, FrameEdits& edits,
+                HostRecords& drawn) {
         std::vector<Label> sides[2];
-        for (const KnownFrame* frame : frames) {
+        for (const auto& [frame, joined] : frames) {
             Label label = labelOf(*frame);
+            label.joined = joined;
             sides[label.right ? 1 : 0].push_back(std::move(label));
         }
         for (auto& side : sides)
@@ -191,7 +206,10 @@ public:
                 emit(label, edits, drawn);
                 shortened_ += label.relaid && label.relaid->shortened;
             }
-        for (const Label& label : left_) edits.replace(label.frame->begin, label.frame->end, {});
+        for (const Label& label : left_) {
+            edits.replace(label.frame->begin, label.frame->end, {});
+            if (label.joined) edits.replace(label.joined->begin, label.joined->end, {});
+        }
         if (note) drawNote(*note, drawn);
     }
 
@@ -228,10 +246,22 @@ private:
     // the room beside the pie; its box grows or shrinks with the text, the
     // plug-in's padding kept.
     void relay(Label& label, double scale) {
-        const std::vector<const DisplayRecord*> frame = frameRecords(records_, *label.frame);
-        const FrameLayout layout = widths_.engine().layOut(frame);
+        FrameLayout layout = widths_.engine().layOut(frameRecords(records_, *label.frame));
+        if (label.frame == label.joined) layout.lines.clear();  // an inside label alone: its pieces follow
         const double padX = (double(label.frame->box.right) - label.frame->box.left) - layout.width;
         const double padY = (double(label.frame->box.top) - label.frame->box.bottom) - layout.height;
+        if (label.joined) {
+            // The inside pieces follow the outside ones, one a line.
+            FrameLayout inside = widths_.engine().layOut(frameRecords(records_, *label.joined));
+            // Off the slice's fill, in the outside label's colour.
+            const refhost::Rgba colour = layout.lines.empty() || layout.lines[0].runs.empty()
+                                             ? readableGreyOn(0x33, ground_.background)
+                                             : layout.lines[0].runs[0].font.colour;
+            for (TextLine& line : inside.lines) {
+                for (TextRun& run : line.runs) run.font.colour = colour;
+                layout.lines.push_back(std::move(line));
+            }
+        }
         RelaidText text = relaidText(layout.lines, std::max(1.0, roomBeside(label) - std::max(0.0, padX)), kMaxLines,
                                      scale, widths_);
         const TextSize size = measureRuns(widths_.engine(), text.runs);
@@ -251,25 +281,128 @@ private:
     // on both sides alike, then the smallest slices' labels left out.
     void standBoth(std::vector<Label> (&sides)[2], const std::vector<Label> (&all)[2]) {
         left_.clear();
-        for (int s = 0; s < 2; ++s) {
-            sides[s] = all[s];
-            for (Label& label : sides[s])
-                if (label.width > roomBeside(label)) relay(label, 1);
-        }
-        const double room = room_.top - room_.bottom;
-        const bool crowded = heightOf(sides[0]) > room || heightOf(sides[1]) > room || !fits(sides[0]) || !fits(sides[1]);
-        if (crowded && smallerFonts_ && sides[0].size() + sides[1].size() <= kMostRefitted) {
-            const double scale = std::max(kSmallerFont, kSmallestText / std::min(smallestFont(sides[0]), smallestFont(sides[1])));
+        std::vector<Label> base[2] = {all[0], all[1]};
+        for (auto& side : base)
+            for (Label& label : side)
+                if (label.joined || label.width > roomBeside(label)) relay(label, 1);
+        for (int s = 0; s < 2; ++s) sides[s] = base[s];
+        balance(sides);
+        if (!fitsBoth(sides) && smallerFonts_ && base[0].size() + base[1].size() <= kMostRefitted) {
+            const double scale = std::max(kSmallerFont, kSmallestText / std::min(smallestFont(base[0]), smallestFont(base[1])));
             if (scale < 1)
-                for (auto& side : sides)
+                for (auto& side : base)
                     for (Label& label : side) relay(label, scale);
+            for (int s = 0; s < 2; ++s) sides[s] = base[s];
+            balance(sides);
         }
+        if (!fitsBoth(sides)) keepLargest(base, sides);
         for (auto& side : sides) stand(side);
+    }
+
+    bool fitsBoth(std::vector<Label> (&sides)[2]) const {
+        const double room = room_.top - room_.bottom;
+        return heightOf(sides[0]) <= room && heightOf(sides[1]) <= room && fits(sides[0]) && fits(sides[1]);
+    }
+
+    // The labels of the largest slices that the columns can hold, their
+    // count found by halving; the rest are left out.
+    void keepLargest(const std::vector<Label> (&base)[2], std::vector<Label> (&sides)[2]) {
+        std::vector<std::pair<double, std::pair<int, std::size_t>>> ranked;
+        for (int s = 0; s < 2; ++s)
+            for (std::size_t i = 0; i < base[s].size(); ++i) ranked.push_back({base[s][i].slice->value, {s, i}});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::size_t> rank[2] = {std::vector<std::size_t>(base[0].size()), std::vector<std::size_t>(base[1].size())};
+        for (std::size_t r = 0; r < ranked.size(); ++r) rank[ranked[r].second.first][ranked[r].second.second] = r;
+        // No more than both columns' heights hold.
+        std::size_t most = 0;
+        double height = 0;
+        const double room = room_.top - room_.bottom;
+        while (most < ranked.size()) {
+            const auto [s, i] = ranked[most].second;
+            height += base[s][i].height + kGap;
+            if (height > 2 * room) break;
+            ++most;
+        }
+        auto trial = [&](std::size_t keep, std::vector<Label> (&out)[2]) {
+            for (int s = 0; s < 2; ++s) {
+                out[s].clear();
+                for (std::size_t i = 0; i < base[s].size(); ++i)
+                    if (rank[s][i] < keep) out[s].push_back(base[s][i]);
+            }
+            balance(out);
+        };
+        std::size_t fitting = 0, tooMany = most + 1;
+        std::vector<Label> tried[2];
+        while (tooMany - fitting > 1) {
+            const std::size_t middle = fitting + (tooMany - fitting) / 2;
+            trial(middle, tried);
+            (fitsBoth(tried) ? fitting : tooMany) = middle;
+        }
+        trial(fitting, sides);
+        for (int s = 0; s < 2; ++s)
+            for (std::size_t i = 0; i < base[s].size(); ++i)
+                if (rank[s][i] >= fitting) left_.push_back(base[s][i]);
+    }
+
+    // While one side's column is short of room at its top (bottom) end, the
+    // label there, of a slice near 12 (6) o'clock, crosses to the other
+    // column's top (bottom) end where that column keeps room: its line rises
+    // (falls) past the pie and runs level over (under) it. Farther from the
+    // vertical stands farther out, so such lines never cross.
+    void balance(std::vector<Label> (&sides)[2]) {
+        constexpr int kMostCrossed = 32;
+        const double nearVertical = std::sin(40 * kPi / 180);
+        const double room = room_.top - room_.bottom;
+        for (int move = 0; move < kMostCrossed; ++move) {
+            bool moved = false;
+            for (int s = 0; s < 2 && !moved; ++s) {
+                std::vector<Label>& from = sides[s];
+                std::vector<Label>& to = sides[1 - s];
+                if (from.empty()) continue;
+                std::vector<ColumnEntry> entries = entriesOf(from);
+                const std::vector<std::size_t> short_ = stackColumn(entries, room_.bottom, room_.top, kGap);
+                if (short_.empty() && heightOf(from) <= room) continue;
+                const bool upper = short_.empty() ? from.front().uy > 0 : from[short_.front()].uy > 0;
+                Label candidate = upper ? from.front() : from.back();
+                if (candidate.crossed || std::abs(candidate.ux) > nearVertical || (candidate.uy > 0) != upper) continue;
+                cross(candidate, upper);
+                if (candidate.width > roomBeside(candidate)) relay(candidate, 1);
+                std::vector<Label> trial = to;
+                trial.push_back(candidate);
+                std::sort(trial.begin(), trial.end(), [](const Label& a, const Label& b) { return a.angle < b.angle; });
+                if (!fits(trial) || heightOf(trial) > room) continue;
+                to = std::move(trial);
+                from.erase(upper ? from.begin() : from.end() - 1);
+                moved = true;
+            }
+            if (!moved) return;
+        }
+    }
+
+    void cross(Label& label, bool upper) const {
+        const double turned = std::fmod(std::fmod(label.slice->mid, 2 * kPi) + 2 * kPi, 2 * kPi);
+        const bool wasRight = label.right;
+        label.right = !wasRight;
+        label.crossed = true;
+        label.reach = 1e12;
+        // Keys that put it beyond the other side's own labels, farther from
+        // the vertical farther out.
+        if (wasRight) label.angle = upper ? turned - kPi / 2 : kPi + (turned - 3 * kPi / 2);
+        else label.angle = upper ? -kPi - (turned - kPi / 2) : 3 * kPi / 2 - turned;
+        const auto [top, bottom] = pieSpan(pie_);
+        if (upper) {
+            label.bandLow = label.wish = std::max(top, label.py) + kClearance + label.height / 2;
+            label.bandHigh = 1e12;
+        } else {
+            label.bandHigh = label.wish = std::min(bottom, label.py) - kClearance - label.height / 2;
+            label.bandLow = -1e12;
+        }
     }
 
     void stand(std::vector<Label>& side) {
         const double room = room_.top - room_.bottom;
         leaveOutSmallest(side, [&](const std::vector<Label>& kept) { return heightOf(kept) <= room; });
+        // What is kept fits; a last pass holds each label in its band.
         for (int round = 0; round < 64; ++round) {
             std::vector<ColumnEntry> entries = entriesOf(side);
             const std::vector<std::size_t> short_ = stackColumn(entries, room_.bottom, room_.top, kGap);
@@ -377,6 +510,7 @@ private:
         const int32_t boxTop = int32_t(std::lround(label.middle + label.height / 2));
         TextBeginFields box = frameBox(boxLeft, boxTop - int32_t(label.height), boxLeft + int32_t(label.width), boxTop);
         box.frameMode = label.right ? kFrameLinesFlushLeft : kFrameLinesFlushRight;
+        if (label.joined && label.joined != label.frame) edits.replace(label.joined->begin, label.joined->end, {});
         if (label.relaid) {
             HostRecords& made = edits.newRecords();
             made.setTag(tagOf(*records_[label.frame->begin]));
@@ -429,15 +563,44 @@ private:
     std::vector<Label> left_;  // labels left out
     double noteHeight_ = 0, noteWidth_ = 0;
     mutable bool penSet_ = false;
+    LabelGround ground_;
     bool smallerFonts_ = true;
 
 public:
     std::size_t leftOut() const { return left_.size(); }
+    std::size_t leftOutAbove() const {
+        std::size_t above = 0;
+        for (const Label& label : left_) above += label.uy > 0;
+        return above;
+    }
     std::size_t shortened() const { return shortened_; }
 
 private:
     std::size_t shortened_ = 0;
 };
+
+// Whether the inside label's box, grown by a margin, lies on its slice's
+// face: inside the top face's ellipse (outside a doughnut's hole) and
+// within the slice's angles, tried at points round its edge.
+bool fitsFace(const PieFacts& pie, const SliceFacts& slice, const TextBeginFields& box, double hole) {
+    constexpr double kMargin = 20;
+    if (!slice.centre || !pie.hasRoom()) return false;
+    const double lo = std::min(slice.start, slice.end), span = std::abs(slice.end - slice.start);
+    const Box b{box.left - kMargin, box.bottom - kMargin, box.right + kMargin, box.top + kMargin};
+    constexpr int kSteps = 8;
+    for (int k = 0; k < 4 * kSteps; ++k) {
+        const double t = double(k % kSteps) / kSteps;
+        const int edge = k / kSteps;
+        const double x = edge == 0 ? b.left + (b.right - b.left) * t : edge == 1 ? b.right : edge == 2 ? b.right - (b.right - b.left) * t : b.left;
+        const double y = edge == 0 ? b.bottom : edge == 1 ? b.bottom + (b.top - b.bottom) * t : edge == 2 ? b.top : b.top - (b.top - b.bottom) * t;
+        const double dx = (x - slice.centre->x) / pie.rx, dy = (y - slice.centre->y) / pie.ry;
+        const double e = dx * dx + dy * dy;
+        if (e >= 1 || e <= hole * hole) return false;
+        if (span < 2 * kPi - 1e-9 && std::fmod(std::fmod(std::atan2(dy, dx) - lo, 2 * kPi) + 2 * kPi, 2 * kPi) > span)
+            return false;
+    }
+    return true;
+}
 
 // Whether the plug-in's places serve as they are: no outside label of the
 // pie overlaps another label, comes near any pie's shapes or leaves the plot.
@@ -486,7 +649,8 @@ std::vector<const DisplayRecord*> FrameEdits::applied(const std::vector<const Di
 
 LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
                             const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
-                            const TextEngine& text, FrameEdits& edits, HostRecords& leaders, bool smallerFonts) {
+                            const TextEngine& text, FrameEdits& edits, HostRecords& leaders,
+                            const LabelGround& ground, bool smallerFonts) {
     LabelShortfall shortfall;
     if (!spec.spread) return shortfall;
     std::vector<Box> everyLabel;
@@ -496,15 +660,27 @@ LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFa
     TextWidths widths(text);
     for (const PieFacts& pie : pies) {
         if (!pie.drawn || !pie.hasRoom()) continue;
-        std::vector<const KnownFrame*> frames;
-        for (const SliceFacts& slice : pie.slices)
+        // Each slice's outside label, with its inside label when that does
+        // not fit its face (best fit): the pieces then stand outside.
+        std::vector<std::pair<const KnownFrame*, const KnownFrame*>> labels;
+        std::vector<const KnownFrame*> outside;
+        bool joined = false;
+        for (const SliceFacts& slice : pie.slices) {
+            const KnownFrame* out = nullptr;
+            const KnownFrame* in = nullptr;
             for (const KnownFrame& frame : slice.frames)
-                if (frame.kind == FrameKind::outsideLabel) frames.push_back(&frame);
-        if (frames.empty() || placedLabelsServe(pie, frames, everyLabel, pies, bounds)) continue;
-        PieLabels labels(spec, pie, pies, records, bounds, widths, smallerFonts);
-        labels.layOut(std::move(frames), edits, leaders);
-        shortfall.leftOut += labels.leftOut();
-        shortfall.shortened += labels.shortened();
+                (frame.kind == FrameKind::outsideLabel ? out : in) = &frame;
+            if (in && spec.bestFit && !fitsFace(pie, slice, in->box, ground.hole)) joined = true;
+            else in = nullptr;
+            if (out) outside.push_back(out);
+            if (out || in) labels.push_back({out ? out : in, in});
+        }
+        if (labels.empty() || (!joined && placedLabelsServe(pie, outside, everyLabel, pies, bounds))) continue;
+        PieLabels layout(spec, pie, pies, records, bounds, widths, ground, smallerFonts);
+        layout.layOut(labels, edits, leaders);
+        shortfall.leftOut += layout.leftOut();
+        shortfall.leftOutAbove += layout.leftOutAbove();
+        shortfall.shortened += layout.shortened();
     }
     return shortfall;
 }

@@ -25,15 +25,17 @@ void placeOnPies(const ChartDocument& document, const ChartSession& session,
     const auto pies = gatherFacts(document.model, session);
     placeCentreTexts(document, pies, engine, layout.records);
     layout.labelsShort = spreadLabels(document.labelLayout, pies, session.records(), layout.plot, engine,
-                                        layout.labels, layout.records, smallerFonts);
+                                        layout.labels, layout.records,
+                                        {document.model.holePercent / 100.0, document.model.background},
+                                        smallerFonts);
 }
 
-PlotRect shrunkPlot(const PlotRect& plot, double radius, double shrink) {
+PlotRect shrunkPlot(const PlotRect& plot, double radius, double shrink, double above) {
     const int32_t by = int32_t(std::min(radius * shrink, std::min(plot.width, plot.height) / 4.0));
     PlotRect shrunk = plot;
     shrunk.left += by;
-    shrunk.bottom += by;
     shrunk.width -= 2 * by;
+    shrunk.bottom += int32_t(std::lround(2 * by * (1 - std::clamp(above, 0.0, 1.0))));
     shrunk.height -= 2 * by;
     return shrunk;
 }

@@ -26,10 +26,12 @@ void placeOnPies(const ChartDocument& document, const ChartSession& session,
                  const TextEngine& engine, PictureLayout& layout, bool smallerFonts = true);
 
 // Room for labels is made first by drawing the pies smaller: the plot
-// rectangle handed to the plug-in shrunk on every side by `shrink` of the
-// radius `radius` the pie has in the whole plot (at most kSmallestPie less).
+// rectangle handed to the plug-in narrower by twice `shrink` of the radius
+// `radius` the pie has in the whole plot, and lower by as much, taken from
+// its top, its bottom or both as `above` of the room is wanted above the
+// pie (at most kSmallestPie less).
 constexpr double kSmallestPie = 2.0 / 3;
-PlotRect shrunkPlot(const PlotRect& plot, double radius, double shrink);
+PlotRect shrunkPlot(const PlotRect& plot, double radius, double shrink, double above);
 
 // The plug-in's records as drawn: its label frames where pie-render moved them.
 std::vector<const DisplayRecord*> chartRecords(const ChartSession& session, const PictureLayout& layout);

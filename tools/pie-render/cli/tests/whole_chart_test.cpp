@@ -5,7 +5,7 @@
 #include "document/chart_document.h"
 #include "paint/record_painter.h"
 #include "testing/test_support.h"
-#include "paint/text_frames.h"
+#include "text/text_frames.h"
 
 namespace {
 
@@ -65,9 +65,10 @@ TEST(WholeChart, EveryLabelsInkIsUnobscured) {
         const Image chart = pie_render_test::readPng(output);
 
         const auto served = pie_render_test::serveChart(pie_render::loadChartDocument(document));
+        // The frames as drawn (a percentage too wide for its slice joins the name outside).
         pie_render::TextFrames frames;
-        for (const DisplayRecord* record : served->session->records()) frames.take(*record);
-        ASSERT_EQ(frames.all().size(), 6u) << "a name and a percentage for each slice";
+        for (const DisplayRecord* record : pie_render::chartRecords(*served->session, *served->layout)) frames.take(*record);
+        ASSERT_GE(frames.all().size(), 3u) << "a name and a percentage for each slice";
         for (const pie_render::TextFrames::Frame& frame : frames.all()) {
             const std::string text = pie_render::frameText(frame, " ");
             const Image alone = frameAlone(*served, frame);

@@ -1,4 +1,4 @@
-#include "paint/text_frames.h"
+#include "text/text_frames.h"
 
 #include <cstring>
 
