@@ -192,13 +192,13 @@ public:
         std::optional<refhost::RichText> note;
         if (!left_.empty()) {
             note = noteText();
-            noteHeight_ = measureRuns(widths_.engine(), *note).height;
             room_.bottom += noteHeight_ + kGap;
             standBoth(sides, all);
             note.reset();
             if (!left_.empty()) {
+                const double height = noteHeight_;
                 note = noteText();
-                noteWidth_ = measureRuns(widths_.engine(), *note).width;
+                noteHeight_ = std::max(height, noteHeight_);
             }
         }
         for (const auto& side : sides)
@@ -285,6 +285,16 @@ private:
         for (auto& side : base)
             for (Label& label : side)
                 if (label.joined || label.width > roomBeside(label)) relay(label, 1);
+        // A label the room beside the pie cannot hold, even cut short, is left out.
+        for (auto& side : base)
+            side.erase(std::remove_if(side.begin(), side.end(),
+                                      [&](const Label& label) {
+                                          const bool out = label.width > roomBeside(label) + 0.5 ||
+                                                           (label.relaid && label.relaid->bare);
+                                          if (out) left_.push_back(label);
+                                          return out;
+                                      }),
+                       side.end());
         for (int s = 0; s < 2; ++s) sides[s] = base[s];
         balance(sides);
         if (!fitsBoth(sides) && smallerFonts_ && base[0].size() + base[1].size() <= kMostRefitted) {
@@ -478,7 +488,9 @@ private:
         side = std::move(kept);
     }
 
-    refhost::RichText noteText() const {
+    // The note in the labels' font at 80 %, wrapped at spaces to the
+    // room's width; its width and height measured.
+    refhost::RichText noteText() {
         double share = 0;
         for (const Label& label : left_) share += label.slice->fraction;
         refhost::Font font = defaultFrameFont();
@@ -490,14 +502,27 @@ private:
             }
         font.height = std::max(int32_t(kSmallestText), int32_t(font.height * kSmallerFont));
         const std::size_t count = left_.size();
-        return {{font, std::to_string(count) + (count == 1 ? " smaller slice" : " smaller slices") +
-                           " not labelled (" + formatPercent(share) + ")"}};
+        const bool all = count == pie_.slices.size();
+        const refhost::RichText words{{font, std::to_string(count) + (all ? "" : " smaller") +
+                                                 (count == 1 ? " slice" : " slices") + " not labelled (" +
+                                                 formatPercent(share) + ")"}};
+        HostRecords frame;
+        frame.frame(frameBox(0, 0, 0, 0), words);
+        const FrameLayout layout = widths_.engine().layOut(frame.records());
+        const RelaidText fitted = relaidText(layout.lines, room_.right - room_.left, kMaxLines, 1, widths_);
+        const TextSize size = measureRuns(widths_.engine(), fitted.runs);
+        noteWidth_ = size.width;
+        noteHeight_ = size.height;
+        return fitted.runs;
     }
 
     void drawNote(const refhost::RichText& note, HostRecords& drawn) const {
         const double width = std::min(noteWidth_, room_.right - room_.left);
         const double left = std::clamp(pie_.cx - width / 2, room_.left, room_.right - width);
-        const double bottom = room_.bottom - kGap - noteHeight_;
+        double bottom = room_.bottom - kGap - noteHeight_;
+        // Under the pie where it has the room, else over it.
+        const auto [top, lowest] = pieSpan(pie_);
+        if (bottom + noteHeight_ > lowest - kGap && top + kGap + noteHeight_ <= room_.top) bottom = top + kGap;
         drawn.setTag({pie_.index, kLabelNoteTag});
         drawn.frame(frameBox(int32_t(std::lround(left)), int32_t(std::lround(bottom)),
                              int32_t(std::lround(left + width)), int32_t(std::lround(bottom + noteHeight_))),

@@ -55,7 +55,7 @@ void append(Parts& parts, const Parts& more) {
 
 // The most characters of `parts` that fit `room` with "…" after them, found
 // by halving; the ellipsis takes the last part's font.
-Parts ellipsised(const Parts& parts, double room, TextWidths& widths) {
+Parts ellipsised(const Parts& parts, double room, TextWidths& widths, bool* bare) {
     const refhost::Font font = parts.empty() ? defaultFrameFont() : parts.back().font;
     const double tail = widths.of(font, kEllipsis);
     std::size_t fits = 0, tooMany = characterCount(parts) + 1;
@@ -63,6 +63,7 @@ Parts ellipsised(const Parts& parts, double room, TextWidths& widths) {
         const std::size_t middle = fits + (tooMany - fits) / 2;
         (widthOf(firstCharacters(parts, middle), widths) + tail <= room ? fits : tooMany) = middle;
     }
+    if (fits == 0) *bare = true;
     Parts kept = firstCharacters(parts, fits);
     while (!kept.empty() && !kept.back().text.empty() && kept.back().text.back() == ' ') kept.back().text.pop_back();
     append(kept, {{font, kEllipsis}});
@@ -136,7 +137,7 @@ RelaidText relaidText(const std::vector<TextLine>& lines, double room, std::size
                     append(rest, words[more].space);
                     append(rest, words[more].text);
                 }
-                current = ellipsised(rest, room, widths);
+                current = ellipsised(rest, room, widths, &result.bare);
                 result.shortened = true;
                 break;
             }
@@ -144,7 +145,7 @@ RelaidText relaidText(const std::vector<TextLine>& lines, double room, std::size
         }
         for (Parts& piece : wrapped) {
             if (widthOf(piece, widths) > room) {
-                piece = ellipsised(piece, room, widths);
+                piece = ellipsised(piece, room, widths, &result.bare);
                 result.shortened = true;
             }
             result.width = std::max(result.width, widthOf(piece, widths));

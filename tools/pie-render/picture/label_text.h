@@ -33,6 +33,7 @@ struct RelaidText {
     refhost::RichText runs;  // every run with its font; "\n" between lines
     double width = 0;        // the widest line, as measured
     bool shortened = false;  // some line ends in "…"
+    bool bare = false;       // some line kept nothing but "…"
 };
 
 // The lines (one per piece) wrapped to `room` in at most `maxLines` lines

@@ -88,13 +88,6 @@ bool boxesShareArea(const json& a, const json& b) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Pies of a grid stand side by side without a gap until the grid has one of
-// its own; charts made for other findings count their faults without it.
-std::size_t faultsBesides(const CheckRun& run, const std::string& kind) {
-    std::size_t faults = 0;
-    for (const json& finding : run.report["findings"]) faults += !finding["information"] && finding["kind"] != kind;
-    return faults;
-}
 
 const char* const kCrowded = R"({"width": 300, "height": 300, "labelLayout": "placed", "insideLabels": "asPlaced",
   "categories": ["A", "B", "C", "D", "E", "F"],
@@ -250,7 +243,7 @@ TEST(Check, SizesCompressedPastFiveToOneAreInformation) {
                                    c.largeHalf + ", " + c.largeHalf + R"(]}]})");
         const auto found = findingsOfKind(run, "size-compressed");
         ASSERT_EQ(found.size(), c.compressed ? 1u : 0u);
-        EXPECT_EQ(faultsBesides(run, "pies-touch"), 0u);
+        EXPECT_EQ(run.exitStatus, 0);
         if (!c.compressed) continue;
         EXPECT_EQ(found[0]["smallest"]["pie"]["series"], "Small");
         EXPECT_EQ(found[0]["smallest"]["total"], 10);
@@ -305,10 +298,10 @@ TEST(Check, PastAThousandFindingsOfAKindTheRestAreCounted) {
     document["series"] = {{{"name", "One"}, {"values", values}}, {{"name", "Two"}, {"values", values}}};
     const CheckRun run = check(document.dump());
     EXPECT_EQ(run.exitStatus, 1);
-    const auto thin = findingsOfKind(run, "thin-slice");
-    ASSERT_EQ(thin.size(), pie_render::kMaxListedPerKind + 1);
-    EXPECT_EQ(thin.back()["text"], "thin slice: 200 more not listed");
-    EXPECT_EQ(thin.back()["notListed"], 200);
+    ASSERT_EQ(run.lines.size(), pie_render::kMaxListedPerKind + 1);
+    EXPECT_EQ(run.lines.back(), "thin slice: 200 more not listed");
+    EXPECT_EQ(run.report["findings"].back()["notListed"], 200);
+    EXPECT_EQ(run.report["findings"].back()["kind"], "thin-slice");
 }
 
 TEST(Check, APieTheLayoutLeftNoRoomIsReportedNotItsSlices) {
@@ -572,14 +565,6 @@ TEST_P(GalleryCheck, IsCleanAndListsOnlyTheInformationItShows) {
     const bool showsInformation = contains(source.value("description", ""), "--check");
     const auto result = runTool({"--check", document});
     EXPECT_EQ(result.err, "");
-    // The grid of 16 draws its pies touching until the grid keeps a gap:
-    // --check says so, and nothing else.
-    if (pie_render_test::baseName(document) == "16-legend-bottom-grid") {
-        EXPECT_EQ(result.exitStatus, 1) << result.out;
-        for (const std::string& line : linesOf(result.out))
-            EXPECT_TRUE(line.rfind("information: ", 0) == 0 || line.rfind("pies touch: ", 0) == 0) << line;
-        return;
-    }
     EXPECT_EQ(result.exitStatus, 0) << result.out;
     EXPECT_EQ(result.out.empty(), !showsInformation) << result.out;
 }
@@ -745,13 +730,13 @@ TEST(CheckDrawing, InsideLabelsWiderThanTheirSliceAndTinyTextAreFaults) {
 }
 
 TEST(CheckDrawing, PiesOfAGridThatTouchAreAFault) {
-    const CheckRun run = check(R"({"width": 900, "height": 500, "labels": {"name": false}, "categories": ["A", "B"],
-      "series": [{"name": "Left", "values": [5, 5]}, {"name": "Right", "values": [5, 5]}]})");
-    const auto touching = findingsOfKind(run, "pies-touch");
-    // Until the grid keeps a gap of its own, such pies touch; the check says so exactly then.
-    const DrawnRecords drawn(std::string(PIE_RENDER_EXAMPLES) + "/16-legend-bottom-grid.json");
-    EXPECT_EQ(touching.empty(), drawn.pies[0].cx + drawn.pies[0].rx < drawn.pies[1].cx - drawn.pies[1].rx - 5 &&
-                                    drawn.pies[1].cx + drawn.pies[1].rx < drawn.pies[2].cx - drawn.pies[2].rx - 5);
+    // With the grid's gap, pies stand apart; with none, they touch and the check says so.
+    const std::string pies = R"("width": 900, "height": 500, "labels": {"name": false}, "categories": ["A", "B"],
+      "series": [{"name": "Left", "values": [5, 5]}, {"name": "Right", "values": [5, 5]}]})";
+    EXPECT_TRUE(findingsOfKind(check("{" + pies), "pies-touch").empty());
+    const CheckRun touching = check(R"({"pieGap": 0, )" + pies);
+    ASSERT_EQ(findingsOfKind(touching, "pies-touch").size(), 1u);
+    EXPECT_EQ(touching.lines.back(), "pies touch: pie 0 \"Left\" and pie 1 \"Right\" have shapes less than a pixel apart");
 }
 
 // Every case of crowded, long and many labels checks clean, and, judged

@@ -297,7 +297,8 @@ TEST(RenderApi, APictureThatCannotBeWrittenLeavesNoFile) {
 }
 
 TEST(RenderApi, TheCheckCountsItsFaults) {
-    const std::string crowded = R"({"width": 300, "height": 300,
+    // Labels kept as the plug-in places them, so that they crowd.
+    const std::string crowded = R"({"width": 300, "height": 300, "labelLayout": "placed", "insideLabels": "asPlaced",
       "categories": ["A", "B", "C", "D", "E", "F"],
       "labels": {"name": false, "percent": {"placement": "inside", "font": {"size": 30}}},
       "series": [{"name": "Crowded", "values": [1, 1, 1, 1, 1, 1]}]})";
