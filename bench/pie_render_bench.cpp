@@ -1,9 +1,11 @@
 // pie-render's stages, one benchmark each, for the gallery's documents and
-// for one pie of 1,000, 10,000 and 100,000 slices:
+// for one pie of 1,000, 2,000, 10,000 and 100,000 slices:
 //   parse   the document's text read into the chart model
 //   serve   the chart created, laid out and drained through the plug-in
 //           (label frames measured with pango)
 //   paint   the records painted on a cairo image of the picture's size
+//   facts   what the host knows of the chart from its records (what the
+//           SVG's descriptions and --check read)
 //   svg     the records written as SVG text
 //   encode  the painted image encoded as PNG (one thread), to /dev/null
 // Every benchmark fails if a stage fails or the host saw the plug-in leak.
@@ -46,7 +48,7 @@ std::vector<Document> documents() {
         text << in.rdbuf();
         result.push_back({path.stem().string(), text.str()});
     }
-    for (int slices : {1000, 10000, 100000}) {
+    for (int slices : {1000, 2000, 10000, 100000}) {
         std::string categories, values;
         for (int i = 0; i < slices; ++i) {
             categories += (i ? ",\"c" : "\"c") + std::to_string(i) + "\"";
@@ -107,6 +109,13 @@ void paintStage(benchmark::State& state, const Document& document) {
     }
 }
 
+void factsStage(benchmark::State& state, const Document& document) {
+    const ChartDocument chart = parsed(document);
+    const pie_render::TextEngine text;
+    const pie_render::ServedDocument served = pie_render::serveDocument(chart, plugin(), text);
+    for (auto _ : state) benchmark::DoNotOptimize(pie_render::gatherFacts(chart.model, *served.session));
+}
+
 void svgStage(benchmark::State& state, const Document& document) {
     const ChartDocument chart = parsed(document);
     const pie_render::TextEngine text;
@@ -139,7 +148,8 @@ int main(int argc, char** argv) {
     }
     static const std::vector<Document> all = documents();
     const std::pair<const char*, void (*)(benchmark::State&, const Document&)> stages[] = {
-        {"parse", parse}, {"serve", serve}, {"paint", paintStage}, {"svg", svgStage}, {"encode", encode}};
+        {"parse", parse}, {"serve", serve}, {"paint", paintStage},
+        {"facts", factsStage}, {"svg", svgStage}, {"encode", encode}};
     for (const auto& [stage, run] : stages)
         for (const Document& document : all)
             benchmark::RegisterBenchmark((std::string(stage) + "/" + document.name).c_str(), run, document)
