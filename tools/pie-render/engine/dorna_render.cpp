@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -59,6 +60,16 @@ int32_t side(int32_t value, const char* name) {
     return value;
 }
 
+// An enumeration's field as the caller stored it: a C caller may store any
+// int, which C++ may not read as the enumeration.
+template <class Enum>
+int rawValue(const Enum& field) {
+    static_assert(sizeof(Enum) == sizeof(int), "a C enumeration is an int");
+    int value = 0;
+    std::memcpy(&value, &field, sizeof value);
+    return value;
+}
+
 Call readOptions(const dorna_render_options* given) {
     dorna_render_options options;
     dorna_render_options_init(&options);
@@ -69,7 +80,7 @@ Call readOptions(const dorna_render_options* given) {
         options = *given;
     }
     Call call;
-    const int format = int(options.format), unit = int(options.svg_unit);
+    const int format = rawValue(options.format), unit = rawValue(options.svg_unit);
     if (format < DORNA_RENDER_FORMAT_PNG || format > DORNA_RENDER_FORMAT_PDF)
         throw ArgumentError("unknown format " + std::to_string(format));
     if (unit != DORNA_RENDER_SVG_PX && unit != DORNA_RENDER_SVG_PT)
@@ -84,10 +95,10 @@ Call readOptions(const dorna_render_options* given) {
     }
     if (options.encode_threads < 0 || options.encode_threads > kMaxEncodeThreads)
         throw ArgumentError("encode_threads must be from 0 to " + std::to_string(kMaxEncodeThreads));
-    call.output.format = options.format == DORNA_RENDER_FORMAT_SVG   ? PictureFormat::svg
-                         : options.format == DORNA_RENDER_FORMAT_PDF ? PictureFormat::pdf
-                                                                     : PictureFormat::png;
-    call.output.svgUnit = options.svg_unit == DORNA_RENDER_SVG_PT ? SvgUnit::pt : SvgUnit::px;
+    call.output.format = format == DORNA_RENDER_FORMAT_SVG   ? PictureFormat::svg
+                         : format == DORNA_RENDER_FORMAT_PDF ? PictureFormat::pdf
+                                                             : PictureFormat::png;
+    call.output.svgUnit = unit == DORNA_RENDER_SVG_PT ? SvgUnit::pt : SvgUnit::px;
     call.output.encodeThreads = options.encode_threads > 0 ? options.encode_threads : 1;
     if (options.plugin_path != nullptr) call.job.pluginPath = options.plugin_path;
     if (options.document_name != nullptr) call.job.fileName = options.document_name;

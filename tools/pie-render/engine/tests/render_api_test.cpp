@@ -28,12 +28,12 @@ struct ResultFree {
 };
 using Result = std::unique_ptr<dorna_render_result, ResultFree>;
 
-dorna_render_options optionsFor(dorna_render_format format, const std::string& name = "document") {
+// `name` must outlive the calls made with the options.
+dorna_render_options optionsFor(dorna_render_format format, const char* name = "document") {
     dorna_render_options options;
     dorna_render_options_init(&options);
     options.format = format;
-    // Kept alive by the caller's string for the call.
-    options.document_name = name.c_str();
+    options.document_name = name;
     return options;
 }
 
@@ -85,7 +85,7 @@ TEST_P(GalleryFromStrings, GivesPieRendersPicturesAndReport) {
 
     const auto png = pie_render_test::runTool({document, "-o", folder.file("tool.png")});
     ASSERT_EQ(png.exitStatus, 0) << png.err;
-    const Result drawn = draw(json, optionsFor(DORNA_RENDER_FORMAT_PNG, document));
+    const Result drawn = draw(json, optionsFor(DORNA_RENDER_FORMAT_PNG, document.c_str()));
     ASSERT_EQ(dorna_render_result_status(drawn.get()), DORNA_RENDER_OK)
         << dorna_render_result_message(drawn.get());
     EXPECT_STREQ(dorna_render_result_message(drawn.get()), "");
@@ -98,18 +98,19 @@ TEST_P(GalleryFromStrings, GivesPieRendersPicturesAndReport) {
 
     const auto svg = pie_render_test::runTool({document, "-o", folder.file("tool.svg")});
     ASSERT_EQ(svg.exitStatus, 0) << svg.err;
-    const Result svgDrawn = draw(json, optionsFor(DORNA_RENDER_FORMAT_SVG, document));
+    const Result svgDrawn = draw(json, optionsFor(DORNA_RENDER_FORMAT_SVG, document.c_str()));
     ASSERT_EQ(dorna_render_result_status(svgDrawn.get()), DORNA_RENDER_OK);
     EXPECT_TRUE(dataOf(svgDrawn) == readFile(folder.file("tool.svg")));
 
     const auto check = pie_render_test::runTool({document, "--check", "--json"});
-    const dorna_render_options checkOptions = optionsFor(DORNA_RENDER_FORMAT_PNG, document);
+    const dorna_render_options checkOptions = optionsFor(DORNA_RENDER_FORMAT_PNG, document.c_str());
     const Result checked(dorna_check_document(json.data(), json.size(), &checkOptions));
     ASSERT_EQ(dorna_render_result_status(checked.get()), DORNA_RENDER_OK);
     EXPECT_TRUE(dataOf(checked) == check.out);
     EXPECT_EQ(warningsOf(checked), toolWarnings(check.err));
     int faults = 0;
-    for (const auto& finding : nlohmann::json::parse(dataOf(checked))["findings"])
+    const auto report = nlohmann::json::parse(dataOf(checked));
+    for (const auto& finding : report["findings"])
         faults += pie_render::isInformation(finding["kind"].get<std::string>()) ? 0 : 1;
     EXPECT_EQ(dorna_render_result_fault_count(checked.get()), faults);
     EXPECT_EQ(check.exitStatus, faults > 0 ? 1 : 0);
