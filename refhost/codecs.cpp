@@ -157,13 +157,14 @@ bool allZero(const NumberParts& parts) {
     return parts.exponent.empty() && zero(parts.integer) && zero(parts.fraction);
 }
 
-std::string dress(const NumberStyle& style, const NumberParts& parts) {
+std::string dress(const NumberStyle& style, const NumberParts& parts, const std::string& unit = "") {
     const bool digits = !parts.integer.empty() && parts.integer[0] >= '0' && parts.integer[0] <= '9';
     std::string out = style.prefix;
     if (parts.negative && !allZero(parts)) out += '-';  // no "-0"
     out += style.thousands && digits ? grouped(parts.integer, style.thousandsSeparator) : parts.integer;
     if (!parts.fraction.empty()) out += style.decimalPoint + parts.fraction;
     out += parts.exponent;
+    out += unit;
     if (style.percent) out += '%';
     out += style.suffix;
     return out;
@@ -186,8 +187,45 @@ std::string plainText(double value, int32_t decimals) {
 
 }  // namespace
 
+namespace {
+
+constexpr int32_t kCompactUnits = 4;
+constexpr int32_t kCompactDigits = 3;  // significant digits of a compact number by default
+// 1000^unit, written out so that no build's pow differs.
+constexpr double kCompactScale[kCompactUnits + 1] = {1, 1e3, 1e6, 1e9, 1e12};
+
+// The number in the unit 1000^unit, with the style's decimals or the
+// default digits, trailing zeros of the default dropped.
+NumberParts compactDigits(const NumberStyle& style, double value, int32_t unit) {
+    const double scaled = value / kCompactScale[unit];
+    if (style.decimals >= 0) return split(plainText(scaled, style.decimals));
+    const double magnitude = std::fabs(scaled);
+    int32_t whole = 1;
+    for (double bound = 10; magnitude >= bound && whole < 400; bound *= 10) ++whole;
+    NumberParts parts = split(plainText(scaled, std::max(0, kCompactDigits - whole)));
+    while (!parts.fraction.empty() && parts.fraction.back() == '0') parts.fraction.pop_back();
+    return parts;
+}
+
+std::string compactText(const NumberStyle& style, double value) {
+    int32_t unit = std::clamp(style.compactUnit, 1, kCompactUnits);
+    if (style.compactUnit == kCompactByMagnitude) {
+        unit = 0;
+        while (unit < kCompactUnits && std::fabs(value) >= kCompactScale[unit + 1]) ++unit;
+        if (unit == 0) return dress(style, split(plainText(value, style.decimals)));
+    }
+    NumberParts parts = compactDigits(style, value, unit);
+    // 999,950 rounds to 1000 k: by magnitude that is 1 M.
+    if (style.compactUnit == kCompactByMagnitude && unit < kCompactUnits && parts.integer.size() > 3)
+        parts = compactDigits(style, value, ++unit);
+    return dress(style, parts, style.compactSuffixes[static_cast<size_t>(unit - 1)]);
+}
+
+}  // namespace
+
 std::string formatWithStyle(const NumberStyle& style, double number) {
     const double value = style.percent ? number * 100.0 : number;
+    if (style.compactUnit != 0 && std::isfinite(value)) return compactText(style, value);
     return dress(style, split(plainText(value, style.decimals)));
 }
 

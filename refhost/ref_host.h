@@ -39,6 +39,7 @@
 #ifndef DORNA_REFHOST_REF_HOST_H
 #define DORNA_REFHOST_REF_HOST_H
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -93,12 +94,24 @@ struct NumberStyle {
     std::string suffix;
     bool percent = false;   // the number times 100, followed by "%"
     bool sumTo100 = false;  // with percent: a pie's percent labels add up to exactly 100
+    // Compact: the number in thousands, millions, billions or trillions,
+    // followed by that unit's suffix. 0 writes it in full; 1 to 4 always in
+    // that unit (1 thousands ... 4 trillions); kCompactByMagnitude in the
+    // largest unit not above it (in full below 1000).
+    int32_t compactUnit = 0;
+    std::array<std::string, 4> compactSuffixes{" k", " M", " bn", " tn"};
 };
+inline constexpr int32_t kCompactByMagnitude = -1;
 // The host's formatting, as formatNumber applies it (no sumTo100 here):
 // prefix, "-" for a negative number (never "-0"), the digits (fixed with
 // `decimals`, at most 20; with -1 as "%g" writes them, exponent included),
 // "%" when percent, suffix. Grouping applies to the integer digits of a
-// number written without exponent. No C locale is involved.
+// number written without exponent. No C locale is involved. A compact
+// number is divided by its unit and written with `decimals`, or by default
+// to three significant digits but never fewer than its whole digits
+// (1.46, 12.5, 1461), trailing zeros dropped; its unit's suffix follows
+// the digits. By magnitude, a number that rounds up to 1000 of its unit is
+// written in the next ("1 M", not "1000 k").
 //
 // formatNumber writes this text, or with sumTo100 the pie's percents
 // rounded by largest remainders at the style's decimals (0 when -1, at

@@ -262,9 +262,38 @@ refhost::Font readFont(const JsonCursor& at, const refhost::Font& base) {
     return font;
 }
 
+namespace {
+
+const char* const kCompactUnitNames[] = {"k", "M", "bn", "tn"};
+
+// "compact": true (the unit by magnitude) or a unit's name, and
+// "compactSuffixes" keyed by unit name.
+void readCompact(const JsonCursor& at, refhost::NumberStyle& style) {
+    if (const auto compact = at.member("compact")) {
+        if (compact->value().is_boolean()) {
+            style.compactUnit = compact->boolean() ? refhost::kCompactByMagnitude : 0;
+        } else {
+            const std::string name = compact->string();
+            for (int32_t unit = 0; unit < 4; ++unit)
+                if (name == kCompactUnitNames[unit]) style.compactUnit = unit + 1;
+            if (style.compactUnit == 0)
+                compact->fail("unknown unit \"" + name + "\" (expected true, false, k, M, bn or tn)");
+        }
+        if (style.compactUnit != 0 && style.percent) compact->fail("a percentage is not written compact");
+    }
+    if (const auto suffixes = at.member("compactSuffixes")) {
+        suffixes->expectObject({"k", "M", "bn", "tn"});
+        for (int32_t unit = 0; unit < 4; ++unit)
+            if (const auto suffix = suffixes->member(kCompactUnitNames[unit]))
+                style.compactSuffixes[std::size_t(unit)] = suffix->string();
+    }
+}
+
+}  // namespace
+
 refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
-    at.expectObject(
-        {"decimals", "thousands", "decimalPoint", "prefix", "suffix", "percent", "sumTo100"});
+    at.expectObject({"decimals", "thousands", "decimalPoint", "prefix", "suffix", "percent", "sumTo100",
+                     "compact", "compactSuffixes"});
     refhost::NumberStyle style;
     if (const auto decimals = at.member("decimals")) style.decimals = decimals->wholeNumber(0, 10);
     if (const auto thousands = at.member("thousands")) {
@@ -285,10 +314,13 @@ refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
         style.sumTo100 = sum->boolean();
         if (style.sumTo100 && !style.percent) sum->fail("needs \"percent\": true");
     }
+    readCompact(at, style);
     // The host writes at most 80 characters; the affixes must leave room.
+    std::size_t longestUnit = 0;
+    for (const std::string& unit : style.compactSuffixes) longestUnit = std::max(longestUnit, unit.size());
     if (style.prefix.size() + style.suffix.size() + style.thousandsSeparator.size() +
-            style.decimalPoint.size() > 40)
-        at.fail("prefix, suffix and separators together may be at most 40 characters");
+            style.decimalPoint.size() + (style.compactUnit != 0 ? longestUnit : 0) > 40)
+        at.fail("prefix, suffix, separators and compact suffixes together may be at most 40 characters");
     // Grouping repeats its separator, so the affixes alone do not bound the
     // text: the widest number a document can hold (a value of 1e15 with
     // every decimal, or a whole pie as a percent) must fit the plug-in's

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "document/chart_document.h"
+#include "document/document_parts.h"
 #include "document/json_reader.h"
 
 namespace {
@@ -304,6 +305,42 @@ TEST(ChartDocument, FaultsNameTheirPath) {
         const std::string message = failure(text);
         EXPECT_EQ(message.rfind(expected, 0), 0u) << "document: " << text << "\nmessage: " << message;
     }
+}
+
+// Compact numbers: large values written short in a unit, by magnitude or
+// always in one, with the units' suffixes settable.
+TEST(NumberFormat, CompactNumbersAreWrittenShort) {
+    const struct {
+        const char* format;
+        double number;
+        const char* text;
+    } cases[] = {
+        {R"({"compact": true})", 1.461e12, "1.46 tn"},
+        {R"({"compact": "bn", "thousands": true})", 1.461e12, "1,461 bn"},
+        {R"({"compact": true})", 3.2e6, "3.2 M"},
+        {R"({"compact": true})", 12500, "12.5 k"},
+        {R"({"compact": true})", 1000, "1 k"},
+        {R"({"compact": true})", 999950, "1 M"},  // not "1000 k"
+        {R"({"compact": true})", 950, "950"},
+        {R"({"compact": true})", -12500, "-12.5 k"},
+        {R"({"compact": true})", 1e15, "1000 tn"},
+        {R"({"compact": "k"})", 500, "0.5 k"},
+        {R"({"compact": true, "decimals": 2})", 3.2e6, "3.20 M"},
+        {R"({"compact": true, "decimals": 0, "decimalPoint": ","})", 3.6e6, "4 M"},
+        {R"({"compact": true, "decimalPoint": ","})", 3.25e6, "3,25 M"},
+        {R"({"compact": true, "prefix": "$", "suffix": " a year", "compactSuffixes": {"M": "m"}})", 3.2e6, "$3.2m a year"},
+        {R"({"compact": false})", 3.2e6, "3.2e+06"},
+    };
+    for (const auto& c : cases) {
+        const json format = json::parse(c.format);
+        const refhost::NumberStyle style = pie_render::readNumberStyle(pie_render::JsonCursor(format, "format"));
+        EXPECT_EQ(refhost::formatWithStyle(style, c.number), c.text) << c.format << " " << c.number;
+    }
+    EXPECT_NE(failure(R"({"categories": ["A"], "series": [{"values": [1]}],
+        "labels": {"value": {"format": {"compact": "G"}}}})").find("unknown unit \"G\""), std::string::npos);
+    EXPECT_NE(failure(R"({"categories": ["A"], "series": [{"values": [1]}],
+        "labels": {"percent": {"format": {"percent": true, "compact": true}}}})").find("a percentage is not written compact"),
+              std::string::npos);
 }
 
 // A field the chart accepts but cannot use is named in a warning; the

@@ -416,6 +416,33 @@ TEST(PieGap, PiesOfAGridKeepTheirGap) {
     }
 }
 
+// One compact format reaches every number the host writes: value labels
+// (beside their percentages), the legend's values and a centre total.
+TEST(CompactNumbers, ValuesLegendAndCentreTotal) {
+    const json compact = {{"compact", true}};
+    const json document = {
+        {"hole", 50}, {"categories", {"Coal", "Gas", "Wind"}},
+        {"labels", {{"name", false}, {"value", {{"placement", "inside"}, {"format", compact}}},
+                    {"percent", {{"placement", "inside"}}}}},
+        {"legend", {{"show", {"name", "value", "percent"}}, {"valueFormat", compact}}},
+        {"centreText", {{"text", "{total}"}, {"format", compact}}},
+        {"series", {{{"values", {1.2e12, 2.6e11, 12500}}}}}};
+    const auto served = serve(document);
+    std::vector<std::string> labels;
+    std::vector<const DisplayRecord*> frame;
+    for (const DisplayRecord* record : served->session->records()) {
+        if (record->kind == REC_TEXT_BEGIN) frame.clear();
+        frame.push_back(record);
+        if (record->kind == REC_TEXT_END) labels.push_back(pie_render::frameText(frame, "\n"));
+    }
+    for (const char* value : {"1.2 tn\n82.2%", "260 bn\n17.8%", "12.5 k\n0.0%"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), value), labels.end()) << value;
+    const Drawn legend = ownRecords(*served, pie_render::kLegendTag);
+    EXPECT_EQ(legend.texts, (std::vector<std::string>{"Coal  1.2 tn (82.2%)", "Gas  260 bn (17.8%)", "Wind  12.5 k (0.0%)"}));
+    const Drawn centre = ownRecords(*served, pie_render::kCentreTextTag);
+    EXPECT_EQ(centre.texts, (std::vector<std::string>{"1.46 tn"}));
+}
+
 TEST(CentreText, WritesThePiesTotalInItsFormat) {
     pie_render::CentreTextSpec spec;
     spec.text = "{total} in all, {total}";
