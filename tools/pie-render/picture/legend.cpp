@@ -196,12 +196,26 @@ void placeLegend(const LegendSpec& spec, const std::vector<LegendEntry>& entries
     std::vector<Measured> texts;
     Metrics m;
     Grid grid;
+    // Text grows in proportion to its font (glyphs are not hinted): each
+    // smaller size is tried on the full size's measures scaled, and only
+    // the size chosen is measured again, so a legend costs two layouts of
+    // each entry whatever the tries.
+    const std::vector<Measured> full = measureAll(entries, spec.font, engine);
     for (double factor = 1;; factor *= 0.9) {
         font.height = std::max(1, static_cast<int32_t>(spec.font.height * factor));
-        texts = measureAll(entries, font, engine);
+        const double ratio = double(font.height) / std::max(1, spec.font.height);
+        texts = full;
+        for (Measured& text : texts)
+            text.size = {static_cast<int32_t>(std::ceil(text.size.width * ratio)),
+                         static_cast<int32_t>(std::ceil(text.size.height * ratio))};
         m = metricsFor(font, texts);
         grid = fittingGrid(texts, m, vertical, maxWidth, maxHeight);
         if ((grid.width <= maxWidth && grid.height <= maxHeight) || factor < 0.5) break;
+    }
+    if (font.height != spec.font.height) {
+        texts = measureAll(entries, font, engine);
+        m = metricsFor(font, texts);
+        grid = gridOf(texts, m, grid.columns, grid.byColumn);
     }
     if (grid.width > maxWidth) {
         // Still too wide at half size: the longest texts end in an ellipsis.
