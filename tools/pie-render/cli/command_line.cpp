@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "cli/data_options.h"
 #include "document/chart_document.h"
 
 namespace pie_render {
@@ -12,7 +13,7 @@ const char* const kVersion = "pie-render 0.1.0";
 const char* const kHelpHint = "Try 'pie-render --help' for the options.";
 
 const char* const kUsage =
-    "usage: pie-render CHART.json -o OUT.png|OUT.svg|OUT.pdf [--width W --height H]\n"
+    "usage: pie-render CHART.json|DATA.csv -o OUT.png|OUT.svg|OUT.pdf [--width W --height H]\n"
     "                  [--scale S] [--svg-units px|pt] [--dump] [--plugin PATH]\n"
     "       pie-render CHART.json... --out-dir DIR [--format png|svg|pdf] [-j N] [...]\n"
     "       pie-render --check CHART.json [--width W --height H] [--json] [--plugin PATH]\n"
@@ -41,7 +42,17 @@ const char* const kUsage =
     "  --json             with --check: the report as JSON\n"
     "  --plugin PATH      the plug-in library (default: the one beside pie-render,\n"
     "                     else the installed one)\n"
-    "  --version          print the version\n";
+    "  --version          print the version\n"
+    "A CSV or TSV file (DATA.csv) draws a pie for each column after the first,\n"
+    "which names the categories; these options style it:\n"
+    "  --style FILE       a chart document without categories or series\n"
+    "  --title TEXT       the chart's title\n"
+    "  --kind flat|3d     --hole N (0 to 95: a doughnut)\n"
+    "  --legend right|left|top|bottom|none\n"
+    "  --labels LIST      what each slice shows: name, value, percent\n"
+    "                     (comma-separated), or none\n"
+    "  --header, --no-header   the first line names the pies, or not (else found)\n"
+    "  --separator ,|;|tab     --decimal-mark .|,   (else found)\n";
 
 namespace {
 
@@ -115,7 +126,8 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
             if (i + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
             return arguments[++i];
         };
-        if (argument == "-h" || argument == "--help") {
+        if (readDataOption(arguments, i, options.data)) {
+        } else if (argument == "-h" || argument == "--help") {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;

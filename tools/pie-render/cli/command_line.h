@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/chart_input.h"
 #include "engine/chart_render.h"
 #include "paint/picture_file.h"
 #include "paint/svg_writer.h"
@@ -27,6 +28,7 @@ struct Options {
     bool check = false;  // lay the chart out and report what is wrong; draw nothing
     bool json = false;   // the check's report as JSON
     std::optional<std::string> plugin;
+    DataFileOptions data;  // how CSV and TSV files are read and styled
     bool help = false;
     bool version = false;
 };

@@ -44,7 +44,7 @@ int runBatch(const pie_render::Options& options, const std::string& pluginPath) 
     const auto jobs = pie_render::planBatch(options.charts, *options.outDir, *options.format);
     pie_render::makeOutputFolder(*options.outDir);
     pie_render::BatchSettings settings;
-    settings.request = {options.width, options.height, options.scale, options.format};
+    settings.request = {options.width, options.height, options.scale, options.format, options.data};
     settings.pluginPath = pluginPath;
     settings.svgUnit = options.svgUnit.value_or(pie_render::SvgUnit::px);
     settings.threads = options.jobs.value_or(int(std::max(1u, std::thread::hardware_concurrency())));
@@ -69,8 +69,9 @@ int run(const pie_render::Options& options) {
     }
     pie_render::ChartRun chart(
         pie_render::readDocumentText(options.chart),
-        {options.chart, {options.width, options.height, options.scale, options.format}, pluginPath,
-         options.check},
+        {options.chart,
+         {options.width, options.height, options.scale, options.format, options.data},
+         pluginPath, options.check},
         printWarning);
     int status = kDrawn;
     if (options.check) {

@@ -33,7 +33,7 @@ void paintChart(cairo_t* cr, const ChartDocument& document,
 }
 
 ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request) {
-    ChartDocument document = loadChartDocument(fileName);
+    ChartDocument document = loadChart(fileName, request.data);
     sizeDocument(document, fileName, request);
     return document;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/chart_document.h"
+#include "document/chart_input.h"
 #include "session/chart_session.h"
 #include "paint/picture_file.h"
 #include "picture/picture_layout.h"
@@ -29,9 +30,11 @@ struct PictureRequest {
     std::optional<int> width, height;
     std::optional<double> scale;
     std::optional<PictureFormat> format;  // none for --check and --dump alone
+    DataFileOptions data;  // how CSV and TSV files become charts
 };
 
-// The document read from `fileName` ("-": standard input) and sized as asked.
+// The chart read from `fileName` ("-": standard input), a document or a data
+// file, and sized as asked.
 // Throws DocumentError (bad document, a picture too large) or UsageError (a
 // picture the command line made impossible).
 ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request);

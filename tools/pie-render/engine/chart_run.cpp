@@ -41,7 +41,7 @@ const TextEngine& threadTextEngine() {
 
 ChartDocument sizedDocument(const std::string& text, const ChartJob& job) {
     fontconfigLoaded();  // under way while the text is read
-    ChartDocument document = parseChartDocument(text, documentName(job.fileName));
+    ChartDocument document = parseChart(text, job.fileName, job.request.data);
     sizeDocument(document, job.fileName, job.request);
     return document;
 }

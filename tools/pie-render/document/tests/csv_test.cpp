@@ -1,0 +1,267 @@
+// Data files read as spreadsheets write them: each reading rule, the
+// numbers, what is found (separator, header, decimal mark), and every
+// complaint placed at its line and column.
+#include <gtest/gtest.h>
+
+#include "document/csv_chart.h"
+#include "document/csv_number.h"
+#include "document/csv_table.h"
+
+namespace {
+
+using pie_render::CsvError;
+using pie_render::CsvReading;
+using pie_render::readCsvNumber;
+using pie_render::readCsvRecords;
+
+// The records as cells joined by "|", records by "/".
+std::string cellsOf(const std::string& text, char separator = ',') {
+    std::string out;
+    for (const auto& record : readCsvRecords(text, separator)) {
+        if (!out.empty()) out += "/";
+        for (std::size_t i = 0; i < record.cells.size(); ++i) out += (i ? "|" : "") + record.cells[i].text;
+    }
+    return out;
+}
+
+std::string csvComplaint(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const CsvError& error) {
+        return error.what();
+    }
+    return "(no complaint)";
+}
+
+struct RecordCase {
+    const char* rule;
+    std::string text;
+    char separator;
+    std::string cells;
+};
+
+TEST(CsvRecords, ReadEachRuleAsSpreadsheetsWriteIt) {
+    const RecordCase cases[] = {
+        {"cells split by the separator", "a,b,c\n1,2,3\n", ',', "a|b|c/1|2|3"},
+        {"a last record without a line break", "a,b\n1,2", ',', "a|b/1|2"},
+        {"CR LF, LF and a lone CR end records", "a,b\r\n1,2\n3,4\r5,6", ',', "a|b/1|2/3|4/5|6"},
+        {"a quoted cell holds separators", "\"North, East\",2\n", ',', "North, East|2"},
+        {"a doubled quote is one quote", "\"the \"\"big\"\" one\",2\n", ',', "the \"big\" one|2"},
+        {"a quoted cell holds line breaks, read as \\n", "\"two\r\nlines\",2\n", ',', "two\nlines|2"},
+        {"an empty quoted cell", "\"\",2\n", ',', "|2"},
+        {"empty cells are kept", "a,,c\n", ',', "a||c"},
+        {"blank lines and lines of separators alone are skipped", "a,b\n\n,,\r\n\n1,2\n\n", ',', "a|b/1|2"},
+        {"a byte order mark is not text", "\xEF\xBB\xBF" "a,b\n", ',', "a|b"},
+        {"spaces around cells, quoted or not, are dropped", "  a , \"b\"  ,c\n", ',', "a|b|c"},
+        {"semicolons", "a;1,5\n", ';', "a|1,5"},
+        {"tabs; spaces inside stay", "North East\t1\t 2\n", '\t', "North East|1|2"},
+        {"UTF-8 text", "Zürich,東京\n", ',', "Zürich|東京"},
+    };
+    for (const RecordCase& c : cases) EXPECT_EQ(cellsOf(c.text, c.separator), c.cells) << c.rule;
+}
+
+TEST(CsvRecords, CellsKnowWhereTheyStart) {
+    const auto records = readCsvRecords("\xEF\xBB\xBF" "a, \"b\"\n\n\"x\ny\",Zürich,z\n", ',');
+    ASSERT_EQ(records.size(), 2u);
+    // Columns in characters, after the byte order mark; lines counted in quoted cells too.
+    EXPECT_EQ(records[0].cells[1].at.line, 1u);
+    EXPECT_EQ(records[0].cells[1].at.column, 4u);
+    EXPECT_EQ(records[1].cells[0].at.line, 3u);
+    EXPECT_EQ(records[1].cells[2].at.line, 4u);
+    EXPECT_EQ(records[1].cells[2].at.column, 11u);
+}
+
+struct ComplaintCase {
+    std::string text;
+    std::string complaint;  // its start
+};
+
+TEST(CsvRecords, RefuseWhatNoSpreadsheetWritesAtItsPlace) {
+    const std::string longCell(pie_render::kMaxStringBytes + 1, 'x');
+    const ComplaintCase cases[] = {
+        {"a,b\nc,\"open\n", "2:3: the quote opened here is never closed"},
+        {"a,\"b\"c\n", "1:6: text after the closing quote"},
+        {"a,b\"c\n", "1:4: a quote inside a cell that does not start with one"},
+        {"a,b\nZ\xFCrich,2\n", "2:2: byte 0xFC is not UTF-8 text"},
+        {"a,b\n\xE2\x82,2\n", "2:1: byte 0xE2 is not UTF-8"},  // cut short
+        {"a,\xED\xA0\x80\n", "1:3: byte 0xED is not UTF-8"},     // a surrogate
+        {std::string("a,b\nc,d\0e\n", 10), "2:4: a NUL byte"},
+        {"a," + longCell + "\n", "1:3: a cell of more than 65536 bytes"},
+    };
+    for (const ComplaintCase& c : cases) {
+        const std::string complaint = csvComplaint([&] { readCsvRecords(c.text, ','); });
+        EXPECT_EQ(complaint.substr(0, c.complaint.size()), c.complaint) << complaint;
+    }
+    // The cell past the bound, blank lines' cells counted too.
+    const std::string separators(pie_render::kMaxCsvCells - 3, ',');
+    EXPECT_EQ(csvComplaint([&] { readCsvRecords("a,b\n,\n" + separators + "\n", ','); }),
+              "3:2999997: more than 3000000 cells (a chart has at most 1000000 slices)");
+}
+
+TEST(CsvSeparator, IsTheOneTheFirstLinesAgreeOn) {
+    const std::pair<std::string, char> cases[] = {
+        {"Region,2014,2024\nNorth,1,2\n", ','},
+        {"Fruit;Share\nApples;12,5\nPears;7\n", ';'},  // decimal commas
+        {"Fruit;Share, in %\nApples;12,5\nPears;7,25\n", ';'},
+        {"Region\t2014\nNorth\t1,5\n", '\t'},
+        {"\"a;b\",1\n\"c;d\",2\n", ','},  // semicolons in quoted cells
+        {"Region,Sales\nNorth,\"1,5\"\n", ','},
+        {"nothing to split\n", ','},
+    };
+    for (const auto& [text, separator] : cases) EXPECT_EQ(pie_render::detectSeparator(text), separator) << text;
+}
+
+TEST(CsvNumber, ReadsWhatSpreadsheetsWrite) {
+    const std::tuple<const char*, char, double> cases[] = {
+        {"1234.5", '.', 1234.5},     {"1,234.5", '.', 1234.5},   {"1,234,567", '.', 1234567},
+        {"1.234,5", ',', 1234.5},    {"12,5", ',', 12.5},         {"1 234,5", ',', 1234.5},
+        {"1\xC2\xA0" "234", ',', 1234}, {"1\xE2\x80\xAF" "234.5", '.', 1234.5},
+        {"12.5%", '.', 12.5},        {"12,5 %", ',', 12.5},       {"-2", '.', -2},
+        {"+4", '.', 4},              {"3e6", '.', 3e6},           {"2.5E-3", '.', 0.0025},
+        {".5", '.', 0.5},            {"0", '.', 0},               {" 7 ", '.', 7},
+    };
+    for (const auto& [text, mark, value] : cases) {
+        const auto read = readCsvNumber(text, mark);
+        ASSERT_TRUE(read) << text;
+        EXPECT_DOUBLE_EQ(*read, value) << text;
+    }
+}
+
+TEST(CsvNumber, RefusesWhatIsNoNumber) {
+    const std::pair<const char*, char> cases[] = {
+        {"", '.'},      {"abc", '.'},     {"12x", '.'},      {"1,23", '.'},     {"1,2345", '.'},
+        {"12,345,67", '.'}, {"1.2.3", '.'}, {"1,234.5", ','}, {"1,234 567", '.'}, {"1e", '.'},
+        {"--1", '.'},   {"%", '.'},       {"$12", '.'},      {"1e999", '.'},    {"1234,5", '.'},
+        {",5", '.'},    {"1.", ','},
+    };
+    for (const auto& [text, mark] : cases) EXPECT_FALSE(readCsvNumber(text, mark)) << text;
+}
+
+nlohmann::json chartOf(const std::string& text, const CsvReading& reading = {},
+                       const nlohmann::json& style = nlohmann::json::object()) {
+    return pie_render::csvChartDocument(text, reading, style);
+}
+
+TEST(CsvChart, FirstColumnNamesCategoriesEachFurtherOneIsAPie) {
+    const auto chart = chartOf("Region,North sales,South sales\nWest,10,20\nEast,\"1,234.5\",30\n");
+    EXPECT_EQ(chart["categories"], nlohmann::json({"West", "East"}));
+    ASSERT_EQ(chart["series"].size(), 2u);
+    EXPECT_EQ(chart["series"][0], nlohmann::json({{"name", "North sales"}, {"values", {10, 1234.5}}}));
+    EXPECT_EQ(chart["series"][1]["values"], nlohmann::json({20, 30}));
+    // Several pies are told apart by their titles.
+    EXPECT_EQ(chart["titles"], "above");
+}
+
+TEST(CsvChart, FindsTheHeader) {
+    struct Case {
+        std::string text;
+        CsvReading reading;
+        std::size_t categories;
+        nlohmann::json firstName;  // null: none
+    };
+    CsvReading header, noHeader;
+    header.header = true;
+    noHeader.header = false;
+    const Case cases[] = {
+        {"Fruit,Share\nApples,3\nPears,2\n", {}, 2, "Share"},       // a word above numbers
+        {",Share\nApples,3\n", {}, 1, "Share"},                        // an empty corner
+        {"Apples,3\nPears,2\n", {}, 2, nullptr},                        // data from the first line
+        {"Apples,3,4\nPears,2,1\n", {}, 2, nullptr},
+        {"Region,2014,2024\nNorth,1990,2000\n", header, 1, "2014"},    // stated
+        {"Region,2014,2024\nNorth,1990,2000\n", noHeader, 2, nullptr},
+        {"Fruit,Share\nApples,3\n", noHeader, 0, nullptr},             // refused below
+    };
+    for (const Case& c : cases) {
+        if (c.categories == 0) {
+            EXPECT_EQ(csvComplaint([&] { chartOf(c.text, c.reading); }),
+                      "1:7: \"Share\" is not a number (category \"Fruit\", pie 1)");
+            continue;
+        }
+        const auto chart = chartOf(c.text, c.reading);
+        EXPECT_EQ(chart["categories"].size(), c.categories) << c.text;
+        EXPECT_EQ(chart["series"][0].value("name", nlohmann::json()), c.firstName) << c.text;
+    }
+    // Years above numbers that are not all years name the pies.
+    EXPECT_EQ(chartOf("Region,2014,2024\nNorth,1,2\nSouth,1950,7\n")["series"][1]["name"], "2024");
+    // A table of years alone may be either: it must be said.
+    EXPECT_EQ(csvComplaint([] { chartOf("Region,2014,2024\nNorth,1990,2000\n"); }),
+              "1:1: the first line may name the pies (2014, 2024 read as years) or hold data: state "
+              "which (a header or none)");
+}
+
+TEST(CsvChart, ChoosesTheDecimalMarkTheNumbersUse) {
+    struct Case {
+        std::string text;
+        nlohmann::json values;
+    };
+    const Case cases[] = {
+        {"Fruit;Share\nApples;12,5\nPears;7\n", {12.5, 7}},          // semicolons: comma
+        {"Fruit;Share\nApples;1.234,5\nPears;7\n", {1234.5, 7}},
+        {"Fruit;Share\nApples;1,234\n", {1.234}},                     // either reads: comma
+        {"Fruit,Share\nApples,\"1,234\"\n", {1234}},                   // either reads: point
+        {"Fruit,Share\nApples,\"12,5\"\nPears,7\n", {12.5, 7}},       // only a comma reads
+        {"Fruit\tShare\nApples\t12,5\n", {12.5}},
+        {"Fruit\tShare\nApples\t12.5\n", {12.5}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(chartOf(c.text)["series"][0]["values"], c.values) << c.text;
+    CsvReading point;
+    point.decimalMark = '.';
+    EXPECT_EQ(chartOf("Fruit;Share\nApples;1,234\n", point)["series"][0]["values"], nlohmann::json({1234}));
+    EXPECT_EQ(csvComplaint([&] { chartOf("Fruit;Share\nApples;12,5\n", point); }),
+              "2:8: \"12,5\" is not a number with the decimal mark \".\" (category \"Apples\", pie \"Share\")");
+}
+
+TEST(CsvChart, PaddingAtTheRightIsNoColumn) {
+    const auto chart = chartOf("Fruit,Share,,\nApples,3,,\nPears,2\n");
+    EXPECT_EQ(chart["series"].size(), 1u);
+    EXPECT_EQ(chart["categories"].size(), 2u);
+}
+
+TEST(CsvChart, TheStyleGivesTheRest) {
+    const nlohmann::json style = {{"kind", "3d"}, {"titles", "below"}, {"legend", {{"position", "left"}}}};
+    const auto chart = chartOf("Region,A,B\nNorth,1,2\n", {}, style);
+    EXPECT_EQ(chart["kind"], "3d");
+    EXPECT_EQ(chart["titles"], "below");  // the style's, not the default for several pies
+    EXPECT_EQ(chart["legend"]["position"], "left");
+    for (const char* key : {"categories", "series"}) {
+        try {
+            chartOf("Region,A\nNorth,1\n", {}, {{key, nlohmann::json::array()}});
+            ADD_FAILURE() << key;
+        } catch (const pie_render::StyleError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(std::string(key) + ": the data gives", 0), 0u) << error.what();
+        }
+    }
+}
+
+// Every check of the document applies, and names the cell it concerns.
+TEST(CsvChart, DocumentComplaintsNameTheirCell) {
+    const ComplaintCase cases[] = {
+        {"Region,A,B\nNorth,1,2\nSouth,-3,4\n", "3:7: expected a number from 0 to 1e+15, found -3"},
+        {"Region,A,B\nNorth,1,2\nNorth,3,4\n", "3:1: duplicate category name \"North\""},
+        {"Region,A,B\nother,1,2\n", "2:1: \"other\" names the other slice"},
+        {"Region,A,B\nNorth,0,2\nSouth,0,4\n", "1:8: the values add up to 0"},
+        {"Region,A,B\nNorth,1,\nSouth,3,4\n", "2:9: an empty cell (category \"North\", pie \"B\"): every "
+                                              "category needs a value in every pie, 0 for none"},
+        {"Region,A,B\nNorth,1,2\nSouth,3\n", "3:8: no value for category \"South\", pie \"B\": the line "
+                                             "has 2 cells of 3"},
+        {"Region,A\nNorth,two\n", "2:7: \"two\" is not a number (category \"North\", pie \"A\")"},
+        {"Region,A\nNo\x01rth,2\n", "2:1: control character U+0001 at character 3"},
+        {"Region\nNorth\n", "1:1: one column only"},
+        {"", "1:1: no data"},
+        {"Region,A\n", "1:9: no line of data after the header"},
+    };
+    for (const ComplaintCase& c : cases) {
+        const std::string complaint =
+            csvComplaint([&] { pie_render::readCsvChart(c.text, {}, nlohmann::json::object()); });
+        EXPECT_EQ(complaint.substr(0, c.complaint.size()), c.complaint) << complaint;
+    }
+    // The style's own faults are the style's.
+    try {
+        pie_render::readCsvChart("Region,A\nNorth,1\n", {}, {{"hole", 120}});
+        ADD_FAILURE();
+    } catch (const pie_render::StyleError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("hole: expected a whole number", 0), 0u) << error.what();
+    }
+}
+
+}  // namespace
