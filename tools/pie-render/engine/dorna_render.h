@@ -8,6 +8,11 @@
  * in memory or to a file. It can also run the chart check and hand back its
  * report. It prints nothing: every message comes back in the result.
  *
+ * A CSV or TSV table draws too (docs/chart-document.md, "Data files"), in
+ * the default style: text whose document_name ends in .csv or .tsv, or
+ * that does not open with "{" under a name not ending in .json. Its faults
+ * carry the table's line and column.
+ *
  * Every call returns a result object that the caller owns and releases with
  * dorna_render_result_free. Only when memory for the result itself cannot be
  * had is the answer NULL; every accessor takes NULL and then answers as for

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/dorna_render.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -183,6 +184,35 @@ TEST(CsvInput, OptionValuesAreCheckedOnTheCommandLine) {
         EXPECT_EQ(run.exitStatus, 2) << message;
         EXPECT_NE(run.err.find("pie-render: " + message), std::string::npos) << run.err;
     }
+}
+
+// The library takes a table as the command line does: the same picture, and
+// a fault at its line and column.
+TEST(CsvInput, TheLibraryDrawsTablesToo) {
+    ScratchFolder folder;
+    writeFile(folder.file("energy.json"), kEnergyDocument);
+    ASSERT_EQ(runTool({folder.file("energy.json"), "-o", folder.file("document.png")}).exitStatus, 0);
+    dorna_render_options options;
+    dorna_render_options_init(&options);
+    options.format = DORNA_RENDER_FORMAT_PNG;
+    options.document_name = "energy.csv";
+    const std::string table = kEnergy;
+    dorna_render_result* drawn = dorna_render_document(table.data(), table.size(), &options);
+    ASSERT_EQ(dorna_render_result_status(drawn), DORNA_RENDER_OK) << dorna_render_result_message(drawn);
+    std::size_t size = 0;
+    const unsigned char* bytes = dorna_render_result_data(drawn, &size);
+    writeFile(folder.file("library.png"), std::string(reinterpret_cast<const char*>(bytes), size));
+    dorna_render_result_free(drawn);
+    expectSamePicture(folder.file("document.png"), folder.file("library.png"));
+
+    const std::string bad = "Source,2014\nCoal,4\nGas,x\n";
+    dorna_render_result* refused = dorna_render_document(bad.data(), bad.size(), &options);
+    EXPECT_EQ(dorna_render_result_status(refused), DORNA_RENDER_DOCUMENT_ERROR);
+    EXPECT_STREQ(dorna_render_result_message(refused),
+                 "energy.csv:3:5: \"x\" is not a number (category \"Gas\", pie \"2014\")");
+    EXPECT_EQ(dorna_render_result_line(refused), 3);
+    EXPECT_EQ(dorna_render_result_column(refused), 5);
+    dorna_render_result_free(refused);
 }
 
 // The gallery's data files draw in their styles (examples/styles/NAME.json)
