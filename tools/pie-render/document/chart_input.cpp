@@ -63,7 +63,8 @@ bool DataFileOptions::stated() const {
 
 bool isDataFile(const std::string& fileName, const std::string& text) {
     if (endsWith(fileName, ".csv") || endsWith(fileName, ".tsv")) return true;
-    return !endsWith(fileName, ".json") && firstNonBlank(text) != '{';
+    const char first = firstNonBlank(text);
+    return !endsWith(fileName, ".json") && first != '{' && first != '[';
 }
 
 ChartDocument parseChart(const std::string& text, const std::string& fileName,

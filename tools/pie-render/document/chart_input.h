@@ -23,7 +23,8 @@ struct DataFileOptions {
 };
 
 // A data file: its name ends in .csv or .tsv (any case), or it is not named
-// .json and its text does not open with "{" (standard input included).
+// .json and its text does not open with "{" or "[" (standard input
+// included).
 bool isDataFile(const std::string& fileName, const std::string& text);
 
 // The chart in `text`, read from `fileName` ("-": standard input; messages

@@ -10,8 +10,8 @@
  *
  * A CSV or TSV table draws too (docs/chart-document.md, "Data files"), in
  * the default style: text whose document_name ends in .csv or .tsv, or
- * that does not open with "{" under a name not ending in .json. Its faults
- * carry the table's line and column.
+ * that opens with neither "{" nor "[" under a name not ending in .json.
+ * Its faults carry the table's line and column.
  *
  * Every call returns a result object that the caller owns and releases with
  * dorna_render_result_free. Only when memory for the result itself cannot be
