@@ -8,6 +8,9 @@
 //           SVG's descriptions and --check read)
 //   svg     the records written as SVG text
 //   encode  the painted image encoded as PNG (one thread), to /dev/null
+// and, for one pie of 1,000, 10,000 and 100,000 slices each named outside:
+//   labels  the outside labels laid out in their columns (the chart served
+//           once; the layout alone, from the host's knowledge of it)
 // Every benchmark fails if a stage fails or the host saw the plug-in leak.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "engine/chart_render.h"
+#include "picture/label_spread.h"
 #include "session/host_knowledge.h"
 #include "document/json_reader.h"
 #include "document/picture_size.h"
@@ -139,6 +143,33 @@ void encode(benchmark::State& state, const Document& document) {
     cairo_surface_destroy(surface);
 }
 
+Document labelledSlices(int slices) {
+    std::string categories, values;
+    for (int i = 0; i < slices; ++i) {
+        categories += (i ? ",\"c" : "\"c") + std::to_string(i) + "\"";
+        values += (i ? "," : "") + std::to_string(1 + (i * 7919) % 97);
+    }
+    return {std::to_string(slices) + "-labelled",
+            "{\"width\": 1200, \"height\": 900, \"labels\": {\"font\": {\"size\": 9}}, "
+            "\"categories\": [" + categories + "], \"series\": [{\"values\": [" + values + "]}]}"};
+}
+
+void labels(benchmark::State& state, const Document& document) {
+    const ChartDocument chart = parsed(document);
+    const pie_render::TextEngine text;
+    const pie_render::ServedDocument served = pie_render::serveDocument(chart, plugin(), text);
+    const auto pies = pie_render::gatherFacts(chart.model, *served.session);
+    std::size_t leftOut = 0;
+    for (auto _ : state) {
+        pie_render::FrameEdits edits;
+        pie_render::HostRecords drawn;
+        leftOut = pie_render::spreadLabels(chart.labelLayout, pies, served.session->records(), served.layout.plot,
+                                           text, edits, drawn)
+                      .leftOut;
+    }
+    state.counters["leftOut"] = double(leftOut);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +185,9 @@ int main(int argc, char** argv) {
         for (const Document& document : all)
             benchmark::RegisterBenchmark((std::string(stage) + "/" + document.name).c_str(), run, document)
                 ->Unit(benchmark::kMillisecond);
+    static const std::vector<Document> labelled = {labelledSlices(1000), labelledSlices(10000), labelledSlices(100000)};
+    for (const Document& document : labelled)
+        benchmark::RegisterBenchmark(("labels/" + document.name).c_str(), labels, document)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

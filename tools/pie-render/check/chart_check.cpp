@@ -40,9 +40,8 @@ bool reachesEllipse(const Box& box, const PieFacts& pie) {
     return x * x + y * y < 1.0;
 }
 
-// Boxes sorted into a grid over `area` (those beyond it into its edge
-// cells), so that a chart with thousands of labels is not checked pair by
-// pair. A pair counts in the cell that holds the lower left corner of its
+// Boxes sorted into a grid over `area` (which holds them all), so that a
+// chart with thousands of labels is not checked pair by pair. A pair counts in the cell that holds the lower left corner of its
 // common part, so it is found once.
 class BoxGrid {
 public:
@@ -139,8 +138,15 @@ public:
         for (const PlacedFrame& frame : frames_) checkBounds(frame);
         endKind("outside-bounds");
         std::vector<Box> boxes;
-        for (const PlacedFrame& frame : frames_) boxes.push_back(boxOf(frame.box));
-        const BoxGrid grid(boxes, boxOf(plot_));
+        // The grid spans every box, so labels stacked beyond the plot spread
+        // over its cells rather than piling into the edge ones.
+        Box area = boxOf(plot_);
+        for (const PlacedFrame& frame : frames_) {
+            boxes.push_back(boxOf(frame.box));
+            area = {std::min(area.left, boxes.back().left), std::min(area.bottom, boxes.back().bottom),
+                    std::max(area.right, boxes.back().right), std::max(area.top, boxes.back().top)};
+        }
+        const BoxGrid grid(boxes, area);
         // Piled-up labels overlap pair by pair; past a bound the pairing
         // stops, and the count of those not listed is a lower bound.
         for (std::size_t i = 0; i < frames_.size() && !countingStopped("label-overlap"); ++i)

@@ -314,44 +314,65 @@ private:
         return heightOf(sides[0]) <= room && heightOf(sides[1]) <= room && fits(sides[0]) && fits(sides[1]);
     }
 
-    // The labels of the largest slices that the columns can hold, their
-    // count found by halving; the rest are left out.
+    // The labels of the largest slices that the columns can hold, taken
+    // largest first, each kept where it still lets its column fit (crossing
+    // to the other column when its slice is near the vertical and nearer
+    // than any kept on its own side); the rest are left out.
     void keepLargest(const std::vector<Label> (&base)[2], std::vector<Label> (&sides)[2]) {
         std::vector<std::pair<double, std::pair<int, std::size_t>>> ranked;
         for (int s = 0; s < 2; ++s)
             for (std::size_t i = 0; i < base[s].size(); ++i) ranked.push_back({base[s][i].slice->value, {s, i}});
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::vector<std::size_t> rank[2] = {std::vector<std::size_t>(base[0].size()), std::vector<std::size_t>(base[1].size())};
-        for (std::size_t r = 0; r < ranked.size(); ++r) rank[ranked[r].second.first][ranked[r].second.second] = r;
+        const double room = room_.top - room_.bottom;
+        const double nearVertical = std::sin(40 * kPi / 180);
         // No more than both columns' heights hold.
         std::size_t most = 0;
-        double height = 0;
-        const double room = room_.top - room_.bottom;
-        while (most < ranked.size()) {
+        for (double height = 0; most < ranked.size(); ++most) {
             const auto [s, i] = ranked[most].second;
             height += base[s][i].height + kGap;
             if (height > 2 * room) break;
-            ++most;
         }
-        auto trial = [&](std::size_t keep, std::vector<Label> (&out)[2]) {
-            for (int s = 0; s < 2; ++s) {
-                out[s].clear();
-                for (std::size_t i = 0; i < base[s].size(); ++i)
-                    if (rank[s][i] < keep) out[s].push_back(base[s][i]);
+        // Per side, the own-side keys of the labels that crossed away, at
+        // the top and at the bottom: a label nearer the vertical crosses too.
+        double crossedTop[2] = {-1e300, -1e300}, crossedBottom[2] = {1e300, 1e300};
+        for (auto& side : sides) side.clear();
+        std::size_t kept = 0;
+        for (const auto& entry : ranked) {
+            const auto [s, i] = entry.second;
+            const Label& label = base[s][i];
+            if (kept < most) {
+                const bool upper = label.uy > 0;
+                const bool beyondCrossed = upper ? label.angle < crossedTop[s] : label.angle > crossedBottom[s];
+                if (!beyondCrossed && tryKeep(sides[s], label)) {
+                    ++kept;
+                    continue;
+                }
+                const bool ownEnd = sides[s].empty() || (upper ? label.angle < sides[s].front().angle
+                                                               : label.angle > sides[s].back().angle);
+                if (std::abs(label.ux) <= nearVertical && ownEnd) {
+                    Label across = label;
+                    cross(across, upper);
+                    if (across.width > roomBeside(across)) relay(across, 1);
+                    if (across.width <= roomBeside(across) + 0.5 && tryKeep(sides[1 - s], across)) {
+                        (upper ? crossedTop[s] : crossedBottom[s]) =
+                            upper ? std::max(crossedTop[s], label.angle) : std::min(crossedBottom[s], label.angle);
+                        ++kept;
+                        continue;
+                    }
+                }
             }
-            balance(out);
-        };
-        std::size_t fitting = 0, tooMany = most + 1;
-        std::vector<Label> tried[2];
-        while (tooMany - fitting > 1) {
-            const std::size_t middle = fitting + (tooMany - fitting) / 2;
-            trial(middle, tried);
-            (fitsBoth(tried) ? fitting : tooMany) = middle;
+            left_.push_back(label);
         }
-        trial(fitting, sides);
-        for (int s = 0; s < 2; ++s)
-            for (std::size_t i = 0; i < base[s].size(); ++i)
-                if (rank[s][i] >= fitting) left_.push_back(base[s][i]);
+    }
+
+    // The label stands in the side, in slice order, when the side still fits.
+    bool tryKeep(std::vector<Label>& side, const Label& label) const {
+        const auto at = std::upper_bound(side.begin(), side.end(), label,
+                                         [](const Label& a, const Label& b) { return a.angle < b.angle; });
+        const auto placed = side.insert(at, label);
+        if (heightOf(side) <= room_.top - room_.bottom && fits(side)) return true;
+        side.erase(placed);
+        return false;
     }
 
     // While one side's column is short of room at its top (bottom) end, the
@@ -368,7 +389,8 @@ private:
             for (int s = 0; s < 2 && !moved; ++s) {
                 std::vector<Label>& from = sides[s];
                 std::vector<Label>& to = sides[1 - s];
-                if (from.empty()) continue;
+                // A label or two across helps a side a little short, not one far over.
+                if (from.empty() || heightOf(from) > 2 * room) continue;
                 std::vector<ColumnEntry> entries = entriesOf(from);
                 const std::vector<std::size_t> short_ = stackColumn(entries, room_.bottom, room_.top, kGap);
                 if (short_.empty() && heightOf(from) <= room) continue;
