@@ -56,10 +56,12 @@ void addRun(PlainLine& line, const refhost::Font& font, std::string text) {
 // Shaping a run of combining marks costs the square of its length. As in
 // Unicode's stream-safe text format, no more than 30 non-starters
 // (characters of a combining class other than 0) follow one another: a
-// combining grapheme joiner (U+034F, class 0, drawn as nothing) goes after
-// every 30th. The count runs on across the runs of a line.
+// combining grapheme joiner (U+034F) goes after every 30th. The joiner alone
+// leaves every mark on the one base, which costs the shaper as much, so a
+// no-break space follows it for the next marks to stand on. The count runs
+// on across the runs of a line.
 constexpr int kMostNonStartersInARow = 30;
-constexpr const char* kGraphemeJoiner = "\u034f";
+constexpr const char* kMarkBreak = "\u034f\u00a0";
 
 void boundCombiningRuns(PlainLine& line) {
     int inARow = 0;
@@ -75,7 +77,7 @@ void boundCombiningRuns(PlainLine& line) {
             if (++inARow <= kMostNonStartersInARow) continue;
             const auto offset = static_cast<std::size_t>(at - start);
             bounded.append(run.text, copied, offset - copied);
-            bounded += kGraphemeJoiner;
+            bounded += kMarkBreak;
             copied = offset;
             inARow = 1;
         }

@@ -330,16 +330,16 @@ TEST_F(Painter, LineBreaksInTextAreLinesCentredLikePieces) {
 }
 
 // Shaping costs the square of a run of combining marks: after 30
-// non-starters in a row a grapheme joiner (U+034F) goes in, the count
-// running on across runs of another font and starting again at a starter
-// or a new line.
+// non-starters in a row a grapheme joiner (U+034F) and a no-break space go
+// in, the count running on across runs of another font and starting again
+// at a starter or a new line.
 TEST_F(Painter, RunsOfCombiningMarksAreBoundedBeforeShaping) {
     auto marks = [](int n) {
         std::string run;
         for (int i = 0; i < n; ++i) run += "\u0301";
         return run;
     };
-    const std::string joiner = "\u034f";
+    const std::string joiner = "\u034f\u00a0";
     const struct {
         std::vector<std::string> texts;  // each in a font of its own size
         std::string expected;
