@@ -416,13 +416,14 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root, OtherByShare oth
     at.expectObject({"description", "width", "height", "margin", "background", "kind", "elevation",
                      "depth", "hole", "firstSliceAngle", "sizeBy", "titles", "otherAfter",
                      "categories", "palette", "outline", "otherFill", "labels", "titleFont",
-                     "series", "scale", "scaleFonts", "pieGap", "chartTitle", "subtitle", "footnote",
+                     "series", "scale", "scaleFonts", "pieGap", "rimShading", "chartTitle", "subtitle", "footnote",
                      "legend", "centreText", "sort", "direction", "otherBelow", "labelLayout", "leaderLine",
                      "insideLabels"});
     checkCategoryOrder(at);
     ChartDocument document;
     refhost::ChartModel& model = document.model;
     if (const auto description = at.member("description")) document.description = description->string();
+    if (const auto shading = at.member("rimShading")) document.rimShading = shading->boolean();
     readPicture(at, document.picture);
     document.labelLayout = readLabelLayout(at);
     readChartFields(at, model);

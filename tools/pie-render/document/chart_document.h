@@ -36,6 +36,9 @@ struct ChartDocument {
     // angle (the categories are handed over so that they draw that way), so
     // the legend and descriptions list them in that order.
     bool clockwise = false;
+    // "rimShading": a 3D chart's rim walls painted lighter where they face
+    // the light and darker at the sides, rather than in one colour.
+    bool rimShading = false;
     // The fields that have no effect in this chart, one warning each
     // naming its field (fields_without_effect.h).
     std::vector<std::string> warnings;

@@ -3,6 +3,7 @@
 #include "document/document_fonts.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 #include "check/chart_check.h"
@@ -20,7 +21,8 @@
 namespace pie_render {
 
 void paintChart(cairo_t* cr, const ChartDocument& document,
-                const std::vector<const DisplayRecord*>& records, const TextEngine& text) {
+                const std::vector<const DisplayRecord*>& records, const TextEngine& text,
+                const RimWalls* rims) {
     const refhost::Rgba& background = document.model.background;
     cairo_set_source_rgba(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0,
                           background.a / 255.0);
@@ -28,6 +30,7 @@ void paintChart(cairo_t* cr, const ChartDocument& document,
     const Picture& picture = document.picture;
     useLogicalSpace(cr, deviceHeight(picture), picture.scale / kUnitsPerPixel);
     RecordPainter painter(cr, text);
+    painter.shadeRims(rims);
     for (const DisplayRecord* record : records) painter.paint(*record);
     painter.finish();
 }
@@ -141,13 +144,17 @@ std::string chartSvg(const ChartDocument& document, const ServedDocument& served
 }
 
 // Paints a PNG's or PDF's surface.
+// With "rimShading", the painter is handed the rim walls the session drew.
 std::function<void(cairo_t*)> chartPainter(const ChartDocument& document,
-                                           const std::string& fileName,
+                                           const std::string& fileName, const ServedDocument& served,
                                            const std::vector<const DisplayRecord*>& records,
                                            const TextEngine& text) {
-    return [&document, &fileName, &records, &text](cairo_t* cr) {
+    auto rims = std::make_shared<RimWalls>();
+    if (document.rimShading)
+        *rims = rimWalls(gatherFacts(document.model, *served.session), served.session->records());
+    return [&document, &fileName, &records, &text, rims](cairo_t* cr) {
         setPdfTitle(cr, pdfTitle(document, fileName));
-        paintChart(cr, document, records, text);
+        paintChart(cr, document, records, text, rims.get());
     };
 }
 
@@ -162,7 +169,7 @@ void writeChartPicture(const ChartDocument& document, const std::string& fileNam
         return;
     }
     writePicture(output.path, output.format, deviceWidth(document.picture),
-                 deviceHeight(document.picture), chartPainter(document, fileName, records, text),
+                 deviceHeight(document.picture), chartPainter(document, fileName, served, records, text),
                  output.encodeThreads, kScreenDotsPerInch * document.picture.scale);
 }
 
@@ -174,7 +181,7 @@ std::string drawChartPicture(const ChartDocument& document, const std::string& f
         return chartSvg(document, served, records, text, output.svgUnit);
     return drawPicture(output.format, deviceWidth(document.picture),
                        deviceHeight(document.picture),
-                       chartPainter(document, fileName, records, text), output.encodeThreads,
+                       chartPainter(document, fileName, served, records, text), output.encodeThreads,
                        kScreenDotsPerInch * document.picture.scale);
 }
 

@@ -1,5 +1,6 @@
 #include "paint/record_painter.h"
 
+#include "paint/rim_shading.h"
 #include "paint/shape_paint.h"
 #include "session/host_records.h"
 
@@ -61,7 +62,9 @@ void RecordPainter::finish() {
 void RecordPainter::paintShape(const DisplayRecord& record) {
     TracedShape shape;
     if (!traceShape(cr_, record, &shape)) return;
-    const ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
+    ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
+    if (rims_ != nullptr)
+        if (const auto wall = rims_->find(&record); wall != rims_->end()) paint = shadedRim(paint, wall->second);
     cairo_pattern_t* pattern = patternOf(paint);
     if (paint.kind == ShapePaint::Kind::solid) setColour(cr_, paint.colour);
     if (pattern) cairo_set_source(cr_, pattern);

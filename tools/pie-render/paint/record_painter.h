@@ -11,6 +11,7 @@
 
 #include "refhost/ref_host.h"
 #include "text/text_frames.h"
+#include "session/rim_walls.h"
 #include "text/text_layout.h"
 
 namespace pie_render {
@@ -30,6 +31,9 @@ public:
     // Draws the text frames in stream order (one left open by the stream's
     // end too), above every shape.
     void finish();
+    // Paints these rim walls shaded along the curve (rim_shading.h); the
+    // walls must outlive the painting.
+    void shadeRims(const RimWalls* walls) { rims_ = walls; }
 
 private:
     void paintShape(const DisplayRecord& record);
@@ -37,6 +41,7 @@ private:
     cairo_t* cr_;
     const TextEngine& text_;
     std::optional<refhost::Fill> fill_;
+    const RimWalls* rims_ = nullptr;
     TextFrames frames_;
 };
 

@@ -12,6 +12,7 @@
 #include "paint/record_painter.h"
 #include "session/host_records.h"
 #include "session/record_tags.h"
+#include "paint/rim_shading.h"
 #include "paint/shape_paint.h"
 #include "paint/svg_number.h"
 #include "text/text_frames.h"
@@ -116,8 +117,9 @@ std::string describePie(const PieFacts& pie, bool clockwise) {
 // gradients it needs into the definitions.
 class SvgBuilder {
 public:
-    SvgBuilder(const ChartDocument& document, const std::vector<PieFacts>& pies, const TextEngine& text)
-        : pies_(pies), text_(text), clockwise_(document.clockwise),
+    SvgBuilder(const ChartDocument& document, const std::vector<PieFacts>& pies, const TextEngine& text,
+               RimWalls rims)
+        : pies_(pies), text_(text), clockwise_(document.clockwise), rims_(std::move(rims)),
           height_(double(document.picture.height) * kUnitsPerPixel),
           surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
           cr_(cairo_create(surface_)) {
@@ -309,7 +311,8 @@ private:
     void writeShape(const DisplayRecord& record) {
         TracedShape shape;
         if (!traceShape(cr_, record, &shape)) return;
-        const ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
+        ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
+        if (const auto wall = rims_.find(&record); wall != rims_.end()) paint = shadedRim(paint, wall->second);
         std::string element = "<path d=\"" + pathData() + "\"";
         cairo_new_path(cr_);
         switch (paint.kind) {
@@ -369,6 +372,7 @@ private:
     const std::vector<PieFacts>& pies_;
     const TextEngine& text_;
     bool clockwise_;
+    RimWalls rims_;
     double height_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
@@ -401,7 +405,7 @@ std::string chartDescription(const std::string& documentDescription,
 std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>& pies,
                      const std::vector<const DisplayRecord*>& records, const TextEngine& text,
                      SvgUnit unit) {
-    SvgBuilder builder(document, pies, text);
+    SvgBuilder builder(document, pies, text, document.rimShading ? rimWalls(pies, records) : RimWalls{});
     for (const DisplayRecord* record : records) builder.add(*record);
     builder.finish();
 

@@ -1,6 +1,7 @@
 // Drawing hand-made record streams: wedges, polygons, fills and text frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -451,6 +452,53 @@ TEST_F(Painter, LinesBeyondPangosIntegerRangeAreMeasuredAndDrawnInFull) {
     EXPECT_NEAR(wide.left, alone.left, 3);
     EXPECT_NEAR(wide.right, alone.right, 3);
     EXPECT_NEAR(wide.bottom, alone.bottom, 2);
+}
+
+}  // namespace
+
+namespace {
+
+double lightness(uint32_t pixel) {
+    return 0.2126 * ((pixel >> 16) & 0xFF) + 0.7152 * ((pixel >> 8) & 0xFF) + 0.0722 * (pixel & 0xFF);
+}
+
+// "rimShading": the 3D rim walls lighter where they face the light (front,
+// a little left) and darker toward the sides than the flat wall colour;
+// the top faces and the plug-in's records are untouched.
+TEST(RimShading, WallsLightTowardTheLightAndDarkAtTheSides) {
+    const std::string flat = R"({"width": 400, "height": 300, "kind": "3d", "depth": 30, "labels": {"name": false},
+        "palette": ["#4e79a7"], "categories": ["A"], "series": [{"values": [1]}]})";
+    std::string shaded = flat;
+    shaded.insert(1, "\"rimShading\": true, ");
+    pie_render_test::ScratchFolder folder;
+    pie_render_test::writeFile(folder.file("flat.json"), flat);
+    pie_render_test::writeFile(folder.file("shaded.json"), shaded);
+    for (const char* name : {"flat", "shaded"})
+        ASSERT_EQ(pie_render_test::runTool({folder.file(std::string(name) + ".json"), "-o",
+                                            folder.file(std::string(name) + ".png")}).exitStatus, 0);
+    const Image plain = pie_render_test::readPng(folder.file("flat.png"));
+    const Image lit = pie_render_test::readPng(folder.file("shaded.png"));
+    auto served = pie_render_test::serveChart(pie_render::readChartDocument(nlohmann::json::parse(flat)));
+    const auto pie = pie_render::gatherFacts(served->document.model, *served->session)[0];
+    ASSERT_GT(pie.depth, 0);
+    // Half way down the wall at an angle of the front rim (radians).
+    auto wallPixel = [&](const Image& image, double angle) {
+        const double x = pie.cx + pie.rx * std::cos(angle), y = pie.cy + pie.ry * std::sin(angle) - pie.depth / 2.0;
+        return image.at(int(x / 10), 300 - int(y / 10));
+    };
+    const double facing = 1.35 * M_PI, side = 1.95 * M_PI;
+    EXPECT_EQ(wallPixel(plain, facing), wallPixel(plain, side));  // one flat colour
+    EXPECT_GT(lightness(wallPixel(lit, facing)), lightness(wallPixel(plain, facing)) + 20);
+    EXPECT_LT(lightness(wallPixel(lit, side)), lightness(wallPixel(plain, side)) - 15);
+    // The top face keeps its colour.
+    EXPECT_EQ(lit.at(pie.cx / 10, 300 - pie.cy / 10), plain.at(pie.cx / 10, 300 - pie.cy / 10));
+    // The SVG shades the same walls with a gradient; the records do not change.
+    const auto svg = pie_render_test::runTool({folder.file("shaded.json"), "-o", folder.file("shaded.svg")});
+    ASSERT_EQ(svg.exitStatus, 0);
+    EXPECT_NE(pie_render_test::readFile(folder.file("shaded.svg")).find("<linearGradient"), std::string::npos);
+    EXPECT_EQ(pie_render_test::readFile(folder.file("flat.svg")).find("<linearGradient"), std::string::npos);
+    EXPECT_EQ(pie_render_test::runTool({folder.file("flat.json"), "--dump"}).out,
+              pie_render_test::runTool({folder.file("shaded.json"), "--dump"}).out);
 }
 
 }  // namespace
