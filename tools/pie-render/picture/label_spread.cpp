@@ -246,13 +246,13 @@ private:
     // the room beside the pie; its box grows or shrinks with the text, the
     // plug-in's padding kept.
     void relay(Label& label, double scale) {
-        FrameLayout layout = widths_.engine().layOut(frameRecords(records_, *label.frame));
+        FrameLayout layout = widths_.layoutOf(frameRecords(records_, *label.frame));
         if (label.frame == label.joined) layout.lines.clear();  // an inside label alone: its pieces follow
         const double padX = (double(label.frame->box.right) - label.frame->box.left) - layout.width;
         const double padY = (double(label.frame->box.top) - label.frame->box.bottom) - layout.height;
         if (label.joined) {
             // The inside pieces follow the outside ones, one a line.
-            FrameLayout inside = widths_.engine().layOut(frameRecords(records_, *label.joined));
+            FrameLayout inside = widths_.layoutOf(frameRecords(records_, *label.joined));
             // Off the slice's fill, in the outside label's colour.
             const refhost::Rgba colour = layout.lines.empty() || layout.lines[0].runs.empty()
                                              ? readableGreyOn(0x33, ground_.background)

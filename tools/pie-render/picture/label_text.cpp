@@ -114,6 +114,13 @@ double TextWidths::of(const refhost::Font& font, const std::string& text) {
     return widths_[key] = width;
 }
 
+const FrameLayout& TextWidths::layoutOf(const std::vector<const DisplayRecord*>& frame) {
+    std::string key = frameContentKey(frame);
+    const auto found = layouts_.find(key);
+    if (found != layouts_.end()) return found->second;
+    return layouts_.emplace(std::move(key), engine_.layOut(frame)).first->second;
+}
+
 RelaidText relaidText(const std::vector<TextLine>& lines, double room, std::size_t maxLines, double scale,
                       TextWidths& widths) {
     RelaidText result;

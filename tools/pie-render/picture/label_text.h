@@ -22,10 +22,13 @@ class TextWidths {
 public:
     explicit TextWidths(const TextEngine& engine) : engine_(engine) {}
     double of(const refhost::Font& font, const std::string& text);
+    // The frame laid out, once per distinct content (frameContentKey).
+    const FrameLayout& layoutOf(const std::vector<const DisplayRecord*>& frame);
     const TextEngine& engine() const { return engine_; }
 
 private:
     const TextEngine& engine_;
+    std::map<std::string, FrameLayout> layouts_;
     std::map<std::tuple<std::string, int32_t, int32_t, bool, std::string>, double> widths_;
 };
 

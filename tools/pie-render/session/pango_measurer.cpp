@@ -1,6 +1,7 @@
 #include "session/pango_measurer.h"
 
 #include <cmath>
+#include <string>
 
 namespace pie_render {
 
@@ -18,9 +19,18 @@ int32_t wholeUnitsAbove(double size) {
 bool PangoMeasurer::measure(const std::vector<const DisplayRecord*>& frame, int32_t* width,
                             int32_t* height) {
     if (frame.empty() || frame.front()->kind != REC_TEXT_BEGIN) return false;
+    // A chart-wide text on every slice is laid out once.
+    std::string key = frameContentKey(frame);
+    const auto known = sizes_.find(key);
+    if (known != sizes_.end()) {
+        *width = known->second.first;
+        *height = known->second.second;
+        return true;
+    }
     const FrameLayout layout = engine_.layOut(frame);
     *width = wholeUnitsAbove(layout.width);
     *height = wholeUnitsAbove(layout.height);
+    sizes_.emplace(std::move(key), std::make_pair(*width, *height));
     return true;
 }
 

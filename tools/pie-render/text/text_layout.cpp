@@ -258,6 +258,23 @@ std::vector<LinePlace> placeLines(const FrameLayout& layout, const TextBeginFiel
     return places;
 }
 
+std::string frameContentKey(const std::vector<const DisplayRecord*>& frame) {
+    std::string key;
+    for (std::size_t i = 1; i < frame.size(); ++i) {
+        const DisplayRecord& record = *frame[i];
+        if (record.kind == REC_TEXT_END) break;
+        key += char(record.kind);
+        if (record.kind == REC_FONT) {
+            key.append(reinterpret_cast<const char*>(&record.as.font), sizeof record.as.font);
+        } else if (record.kind == REC_TEXT && record.as.text.text != nullptr && record.as.text.length > 0) {
+            const int32_t length = record.as.text.length;
+            key.append(reinterpret_cast<const char*>(&length), sizeof length);
+            key.append(record.as.text.text, std::size_t(length));
+        }
+    }
+    return key;
+}
+
 std::string frameText(const std::vector<const DisplayRecord*>& frame,
                       const std::string& lineSeparator) {
     std::string text;

@@ -71,6 +71,10 @@ refhost::Font defaultFrameFont();
 std::string frameText(const std::vector<const DisplayRecord*>& frame,
                       const std::string& lineSeparator);
 
+// What decides a frame's layout, as a key: its pieces' fonts, texts and
+// breaks, in order (the box aside). Frames with equal keys lay out alike.
+std::string frameContentKey(const std::vector<const DisplayRecord*>& frame);
+
 class TextEngine {
 public:
     TextEngine();
