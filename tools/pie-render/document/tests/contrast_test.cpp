@@ -23,6 +23,22 @@ refhost::Fill solidFill(const char* colour) {
     return fill;
 }
 
+// A document drawn by the tool, with what the host learnt serving it, so a
+// test can read each slice's pixels where its facts say it lies.
+struct DrawnChart {
+    pie_render_test::Image image;
+    std::vector<pie_render::PieFacts> pies;
+};
+
+DrawnChart drawChart(const std::string& document) {
+    pie_render_test::ScratchFolder folder;
+    pie_render_test::writeFile(folder.file("c.json"), document);
+    EXPECT_EQ(pie_render_test::runTool({folder.file("c.json"), "-o", folder.file("c.png")}).exitStatus, 0);
+    auto served = pie_render_test::serveChart(pie_render::readChartDocument(nlohmann::json::parse(document)));
+    return {pie_render_test::readPng(folder.file("c.png")),
+            pie_render::gatherFacts(served->document.model, *served->session)};
+}
+
 TEST(Contrast, RatiosAreWcagTwos) {
     const struct {
         const char *a, *b;
@@ -119,12 +135,9 @@ TEST(Contrast, TheDefaultPaletteIsChosenForTheBackground) {
 TEST(Contrast, DrawnSlicesStandOutOfADarkBackground) {
     const std::string document = R"({"width": 400, "height": 400, "background": "#1e1e2e", "labels": {"name": false},
         "categories": ["a", "b", "c", "d", "e", "f", "g", "h", "i", "j"], "series": [{"values": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1]}]})";
-    pie_render_test::ScratchFolder folder;
-    pie_render_test::writeFile(folder.file("c.json"), document);
-    ASSERT_EQ(pie_render_test::runTool({folder.file("c.json"), "-o", folder.file("c.png")}).exitStatus, 0);
-    const auto image = pie_render_test::readPng(folder.file("c.png"));
-    auto served = pie_render_test::serveChart(pie_render::readChartDocument(nlohmann::json::parse(document)));
-    const auto pies = pie_render::gatherFacts(served->document.model, *served->session);
+    const DrawnChart drawn = drawChart(document);
+    const auto& image = drawn.image;
+    const auto& pies = drawn.pies;
     const refhost::Rgba ground = *pie_render::parseColour("#1e1e2e");
     for (const auto& slice : pies[0].slices) {
         const int x = int(std::lround((pies[0].cx + 0.7 * pies[0].rx * std::cos(slice.mid)) / 10));
@@ -173,12 +186,9 @@ TEST(Contrast, InsideLabelsAreAnsweredInTheirSlicesColourUnlessTheDocumentFixesI
 TEST(Contrast, DrawnInsideLabelsReadOnEveryPaletteColour) {
     const std::string document = R"({"width": 500, "height": 500, "labels": {"name": false, "percent": {"font": {"size": 16, "weight": "bold"}}},
         "categories": ["a", "b", "c", "d", "e", "f", "g"], "series": [{"values": [1, 1, 1, 1, 1, 1, 1]}]})";
-    pie_render_test::ScratchFolder folder;
-    pie_render_test::writeFile(folder.file("c.json"), document);
-    ASSERT_EQ(pie_render_test::runTool({folder.file("c.json"), "-o", folder.file("c.png")}).exitStatus, 0);
-    const auto image = pie_render_test::readPng(folder.file("c.png"));
-    auto served = pie_render_test::serveChart(pie_render::readChartDocument(nlohmann::json::parse(document)));
-    const auto pies = pie_render::gatherFacts(served->document.model, *served->session);
+    const DrawnChart drawn = drawChart(document);
+    const auto& image = drawn.image;
+    const auto& pies = drawn.pies;
     for (const auto& slice : pies[0].slices) {
         ASSERT_FALSE(slice.frames.empty());
         const auto& box = slice.frames.back().box;
