@@ -24,9 +24,7 @@ namespace {
 // Text as XML character data, without the characters XML cannot hold: the
 // reader refuses them in documents, and a plug-in's text must not break the
 // file.
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
+void appendEscaped(std::string& out, const std::string& text) {
     std::size_t plain = 0;  // where the bytes not yet copied begin
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -50,34 +48,50 @@ std::string escaped(const std::string& text) {
         }
     }
     out.append(text, plain, text.size() - plain);
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 
-std::string number(double value) {
-    std::string text;
-    appendSvgNumber(text, value);
-    return text;
+// ` name="value"`, the value escaped.
+void appendAttribute(std::string& out, const char* name, const std::string& value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendEscaped(out, value);
+    out += '"';
 }
 
-std::string hexColour(const refhost::Rgba& c) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text = "#";
-    for (uint8_t channel : {c.r, c.g, c.b}) {
-        text += digits[channel >> 4];
-        text += digits[channel & 15];
-    }
-    return text;
+// ` name="number"`.
+void appendNumberAttribute(std::string& out, const char* name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendSvgNumber(out, value);
+    out += '"';
 }
 
 // `name`="#rrggbb", and `name`-opacity when the colour is not opaque.
-std::string colourAttributes(const char* name, const refhost::Rgba& c) {
-    std::string out = std::string(" ") + name + "=\"" + hexColour(c) + "\"";
-    if (c.a != 255) out += std::string(" ") + name + "-opacity=\"" + number(c.a / 255.0) + "\"";
-    return out;
-}
-
-std::string attribute(const char* name, const std::string& value) {
-    return std::string(" ") + name + "=\"" + escaped(value) + "\"";
+void appendColour(std::string& out, const char* name, const refhost::Rgba& c) {
+    static const char digits[] = "0123456789abcdef";
+    out += ' ';
+    out += name;
+    out += "=\"#";
+    for (uint8_t channel : {c.r, c.g, c.b}) {
+        out += digits[channel >> 4];
+        out += digits[channel & 15];
+    }
+    out += '"';
+    if (c.a == 255) return;
+    out += ' ';
+    out += name;
+    out += "-opacity=\"";
+    appendSvgNumber(out, c.a / 255.0);
+    out += '"';
 }
 
 // A font-family list: the family quoted as a CSS string, then the generic
@@ -100,26 +114,64 @@ std::string seriesName(const PieFacts& pie) {
     return pie.series.empty() ? "Pie " + std::to_string(pie.index + 1) : pie.series;
 }
 
-std::string describePie(const PieFacts& pie, bool clockwise) {
+// What the SVG says of a pie's slices, written once: each slice's name and
+// numbers appear in the chart's description, its pie's and its own.
+struct PieWords {
+    std::vector<std::string> names;   // by slot
+    std::vector<std::string> shares;  // "value (share)", by slot
+    std::string description;          // the pie's, as its group and the chart's description say it
+};
+
+std::string describePie(const PieFacts& pie, const PieWords& words, bool clockwise) {
     std::string text = seriesName(pie) + ": ";
     const std::vector<int32_t> order = readingOrder(pie, clockwise);
     const std::size_t count = order.size();
     text += std::to_string(count) + (count == 1 ? " slice" : " slices");
     for (std::size_t k = 0; k < count; ++k) {
-        const SliceFacts& slice = pie.slices[static_cast<std::size_t>(order[k])];
-        text += (k == 0 ? ": " : ", ") + sliceName(slice) + " " + formatValue(slice.value) + " (" +
-                formatPercent(slice.fraction) + ")";
+        const auto slot = static_cast<std::size_t>(order[k]);
+        text += k == 0 ? ": " : ", ";
+        text += words.names[slot];
+        text += ' ';
+        text += words.shares[slot];
     }
     return text + ".";
+}
+
+PieWords pieWords(const PieFacts& pie, bool clockwise) {
+    PieWords words;
+    words.names.reserve(pie.slices.size());
+    words.shares.reserve(pie.slices.size());
+    for (const SliceFacts& slice : pie.slices) {
+        words.names.push_back(sliceName(slice));
+        words.shares.push_back(shareText(slice));
+    }
+    words.description = describePie(pie, words, clockwise);
+    return words;
+}
+
+std::vector<PieWords> chartWords(const std::vector<PieFacts>& pies, bool clockwise) {
+    std::vector<PieWords> words;
+    words.reserve(pies.size());
+    for (const PieFacts& pie : pies) words.push_back(pieWords(pie, clockwise));
+    return words;
+}
+
+std::string describeChart(std::string documentDescription, const std::vector<PieWords>& words) {
+    std::string text = std::move(documentDescription);
+    for (const PieWords& pie : words) {
+        if (!text.empty()) text += '\n';
+        text += pie.description;
+    }
+    return text;
 }
 
 // Writes the body of the document while it walks the records, and the
 // gradients it needs into the definitions.
 class SvgBuilder {
 public:
-    SvgBuilder(const ChartDocument& document, const std::vector<PieFacts>& pies, const TextEngine& text,
-               RimWalls rims)
-        : pies_(pies), text_(text), clockwise_(document.clockwise), rims_(std::move(rims)),
+    SvgBuilder(const ChartDocument& document, const std::vector<PieFacts>& pies,
+               const std::vector<PieWords>& words, const TextEngine& text, RimWalls rims)
+        : pies_(pies), words_(words), text_(text), rims_(std::move(rims)),
           height_(double(document.picture.height) * kUnitsPerPixel),
           surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
           cr_(cairo_create(surface_)) {
@@ -174,6 +226,10 @@ private:
         return &pies_[static_cast<std::size_t>(index)];
     }
 
+    const PieWords& wordsOf(const PieFacts& pie) const {
+        return words_[static_cast<std::size_t>(&pie - pies_.data())];
+    }
+
     // Opens the groups a record tagged so belongs to, closing the others.
     void enter(const RecordTag& tag) {
         // pie-render's own shapes that repeat what the slices say: the
@@ -194,22 +250,37 @@ private:
             if (slot >= 0) openSlice(*pie, slot);
         }
         if (decorative && decorative_.empty()) {
-            body_ += "<g class=\"" + std::string(decorative) + "\" aria-hidden=\"true\">\n";
+            body_ += "<g class=\"";
+            body_ += decorative;
+            body_ += "\" aria-hidden=\"true\">\n";
             decorative_ = decorative;
         }
     }
 
-    static std::string pieId(int32_t pie) { return "pie" + std::to_string(pie); }
-    static std::string sliceId(int32_t pie, int32_t slot) {
-        return pieId(pie) + "-slice" + std::to_string(slot);
+    // The group ids: "pie0", and "pie0-slice3" for a slot.
+    static void appendId(std::string& out, int32_t pie, int32_t slot) {
+        out += "pie";
+        out += std::to_string(pie);
+        if (slot < 0) return;
+        out += "-slice";
+        out += std::to_string(slot);
+    }
+    static void appendIdAttribute(std::string& out, const char* name, int32_t pie, int32_t slot) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        appendId(out, pie, slot);
+        out += '"';
     }
 
     void openPie(const PieFacts& pie) {
         openPie_ = pie.index;
+        body_ += "<g class=\"pie\"";
         // A pie's shapes normally come in one run; a second run gets no id.
-        const bool fresh = ids_.insert(pieId(pie.index)).second;
-        body_ += "<g class=\"pie\"" + (fresh ? attribute("id", pieId(pie.index)) : std::string()) +
-                 " role=\"group\"" + attribute("aria-label", describePie(pie, clockwise_)) + ">\n";
+        if (ids_.insert({pie.index, -1}).second) appendIdAttribute(body_, "id", pie.index, -1);
+        body_ += " role=\"group\"";
+        appendAttribute(body_, "aria-label", wordsOf(pie).description);
+        body_ += ">\n";
     }
 
     void leaveLegend() {
@@ -238,13 +309,17 @@ private:
 
     void openSlice(const PieFacts& pie, int32_t slot) {
         openSlot_ = slot;
-        const std::string description = describeSlice(pie, pie.slices[static_cast<std::size_t>(slot)]);
-        const std::string id = sliceId(pie.index, slot);
+        const PieWords& words = wordsOf(pie);
+        const auto at = static_cast<std::size_t>(slot);
+        const std::string description = escaped(describeSlice(pie, words.names[at], words.shares[at]));
+        body_ += "<g class=\"slice\"";
         // A slice's records normally come in one run; a second run gets no id.
-        const bool fresh = ids_.insert(id).second;
-        body_ += "<g class=\"slice\"" + (fresh ? attribute("id", id) : std::string()) +
-                 " role=\"img\"" + attribute("aria-label", description) + ">\n<title>" +
-                 escaped(description) + "</title>\n";
+        if (ids_.insert({pie.index, slot}).second) appendIdAttribute(body_, "id", pie.index, slot);
+        body_ += " role=\"img\" aria-label=\"";
+        body_ += description;
+        body_ += "\">\n<title>";
+        body_ += description;
+        body_ += "</title>\n";
     }
 
     void leaveSlice() {
@@ -260,9 +335,10 @@ private:
         appendSvgNumber(out, flipped(point.point.y));
     }
 
-    std::string pathData() const {
+    // The current path as path data.
+    void appendPathData(std::string& d) const {
+        const std::size_t start = d.size();
         cairo_path_t* path = cairo_copy_path(cr_);
-        std::string d;
         for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
             const cairo_path_data_t* data = &path->data[i];
             switch (data->header.type) {
@@ -286,25 +362,33 @@ private:
         cairo_path_destroy(path);
         // cairo restarts at the first point after closing; nothing follows here.
         const std::size_t close = d.rfind('Z');
-        if (close != std::string::npos && d.find('M', close) == close + 1) d.erase(close + 1);
-        return d;
+        if (close != std::string::npos && close >= start && d.find('M', close) == close + 1) d.erase(close + 1);
     }
 
     std::string gradient(const ShapePaint& paint) {
         const std::string id = "paint" + std::to_string(++gradients_);
-        if (paint.kind == ShapePaint::Kind::linear) {
-            defs_ += "<linearGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" x1=\"" +
-                     number(paint.x1) + "\" y1=\"" + number(flipped(paint.y1)) + "\" x2=\"" +
-                     number(paint.x2) + "\" y2=\"" + number(flipped(paint.y2)) + "\">\n";
+        const bool linear = paint.kind == ShapePaint::Kind::linear;
+        defs_ += linear ? "<linearGradient id=\"" : "<radialGradient id=\"";
+        defs_ += id;
+        defs_ += "\" gradientUnits=\"userSpaceOnUse\"";
+        if (linear) {
+            appendNumberAttribute(defs_, "x1", paint.x1);
+            appendNumberAttribute(defs_, "y1", flipped(paint.y1));
+            appendNumberAttribute(defs_, "x2", paint.x2);
+            appendNumberAttribute(defs_, "y2", flipped(paint.y2));
         } else {
-            defs_ += "<radialGradient id=\"" + id + "\" gradientUnits=\"userSpaceOnUse\" cx=\"" +
-                     number(paint.x1) + "\" cy=\"" + number(flipped(paint.y1)) + "\" r=\"" +
-                     number(paint.radius) + "\">\n";
+            appendNumberAttribute(defs_, "cx", paint.x1);
+            appendNumberAttribute(defs_, "cy", flipped(paint.y1));
+            appendNumberAttribute(defs_, "r", paint.radius);
         }
-        for (const PaintStop& stop : paint.stops)
-            defs_ += "<stop offset=\"" + number(stop.offset) + "\"" +
-                     colourAttributes("stop-color", stop.colour) + "/>\n";
-        defs_ += paint.kind == ShapePaint::Kind::linear ? "</linearGradient>\n" : "</radialGradient>\n";
+        defs_ += ">\n";
+        for (const PaintStop& stop : paint.stops) {
+            defs_ += "<stop";
+            appendNumberAttribute(defs_, "offset", stop.offset);
+            appendColour(defs_, "stop-color", stop.colour);
+            defs_ += "/>\n";
+        }
+        defs_ += linear ? "</linearGradient>\n" : "</radialGradient>\n";
         return id;
     }
 
@@ -313,37 +397,54 @@ private:
         if (!traceShape(cr_, record, &shape)) return;
         ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
         if (const auto wall = rims_.find(&record); wall != rims_.end()) paint = shadedRim(paint, wall->second);
-        std::string element = "<path d=\"" + pathData() + "\"";
+        body_ += "<path d=\"";
+        appendPathData(body_);
+        body_ += '"';
         cairo_new_path(cr_);
         switch (paint.kind) {
-            case ShapePaint::Kind::none: element += " fill=\"none\""; break;
-            case ShapePaint::Kind::solid: element += colourAttributes("fill", paint.colour); break;
+            case ShapePaint::Kind::none: body_ += " fill=\"none\""; break;
+            case ShapePaint::Kind::solid: appendColour(body_, "fill", paint.colour); break;
             case ShapePaint::Kind::linear:
-            case ShapePaint::Kind::radial: element += " fill=\"url(#" + gradient(paint) + ")\""; break;
+            case ShapePaint::Kind::radial: {
+                const std::string id = gradient(paint);
+                body_ += " fill=\"url(#";
+                body_ += id;
+                body_ += ")\"";
+                break;
+            }
         }
-        if (paint.outlined)
-            element += colourAttributes("stroke", paint.outlineColour) + " stroke-width=\"" +
-                       number(paint.outlineWidth) + "\" stroke-linejoin=\"round\"";
-        body_ += element + "/>\n";
+        if (paint.outlined) {
+            appendColour(body_, "stroke", paint.outlineColour);
+            appendNumberAttribute(body_, "stroke-width", paint.outlineWidth);
+            body_ += " stroke-linejoin=\"round\"";
+        }
+        body_ += "/>\n";
     }
 
-    static std::string runElement(const TextRun& run) {
+    static void appendRun(std::string& out, const TextRun& run) {
         const refhost::Font& font = run.font;
-        std::string element = "<tspan" + attribute("font-family", cssFontFamily(font.family)) + " font-size=\"" +
-                              std::to_string(std::max(1, font.height)) + "\" font-weight=\"" +
-                              std::to_string(std::clamp(font.weight, 100, 1000)) + "\"";
-        if (font.italic) element += " font-style=\"italic\"";
-        return element + colourAttributes("fill", font.colour) + ">" + escaped(run.text) + "</tspan>";
+        out += "<tspan";
+        appendAttribute(out, "font-family", cssFontFamily(font.family));
+        out += " font-size=\"";
+        out += std::to_string(std::max(1, font.height));
+        out += "\" font-weight=\"";
+        out += std::to_string(std::clamp(font.weight, 100, 1000));
+        out += '"';
+        if (font.italic) out += " font-style=\"italic\"";
+        appendColour(out, "fill", font.colour);
+        out += '>';
+        appendEscaped(out, run.text);
+        out += "</tspan>";
     }
 
-    // The id of the group a frame tagged so belongs to (its slice's, or its
-    // pie's for a title), when that group was written.
-    std::string ownerOf(const RecordTag& tag) const {
+    // Names, as data-for, the group a frame tagged so belongs to (its
+    // slice's, or its pie's for a title), when that group was written.
+    void appendOwner(std::string& out, const RecordTag& tag) const {
         const PieFacts* pie = pieOf(tag.pie);
-        if (pie == nullptr) return "";
-        const int32_t slot = pie->slotOfTag(tag.slice);
-        const std::string id = slot >= 0 ? sliceId(pie->index, slot) : pieId(pie->index);
-        return ids_.count(id) ? id : "";
+        if (pie == nullptr) return;
+        const int32_t slot = std::max(-1, pie->slotOfTag(tag.slice));
+        if (ids_.count({pie->index, slot}) == 0) return;
+        appendIdAttribute(out, "data-for", pie->index, slot);
     }
 
     // The frame's lines as text, each where the cairo pictures draw it; the
@@ -351,27 +452,31 @@ private:
     void writeFrame(const TextFrames::Frame& frame) {
         const TextBeginFields& box = frame.front()->as.frame;
         const RecordTag tag = tagOf(*frame.front());
-        const std::string owner = ownerOf(tag);
         const FrameLayout layout = text_.layOut(frame);
         const std::vector<LinePlace> places = placeLines(layout, box);
-        body_ += std::string("<g class=\"") + frameClass(tag) + "\"" +
-                 (owner.empty() ? std::string() : attribute("data-for", owner)) + ">\n";
+        body_ += "<g class=\"";
+        body_ += frameClass(tag);
+        body_ += '"';
+        appendOwner(body_, tag);
+        body_ += ">\n";
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const TextLine& line = layout.lines[i];
             if (line.runs.empty()) continue;
             const double x = box.left + places[i].x;
             const double baseline = double(box.top) - (places[i].y + line.baseline);
-            body_ += "<text x=\"" + number(x) + "\" y=\"" + number(flipped(baseline)) +
-                     "\" xml:space=\"preserve\">";
-            for (const TextRun& run : line.runs) body_ += runElement(run);
+            body_ += "<text";
+            appendNumberAttribute(body_, "x", x);
+            appendNumberAttribute(body_, "y", flipped(baseline));
+            body_ += " xml:space=\"preserve\">";
+            for (const TextRun& run : line.runs) appendRun(body_, run);
             body_ += "</text>\n";
         }
         body_ += "</g>\n";
     }
 
     const std::vector<PieFacts>& pies_;
+    const std::vector<PieWords>& words_;
     const TextEngine& text_;
-    bool clockwise_;
     RimWalls rims_;
     double height_;
     cairo_surface_t* surface_;
@@ -383,7 +488,7 @@ private:
     int32_t openPie_ = kNoTag;
     std::string decorative_;  // the class of the decorative group open, if any
     int32_t openSlot_ = -1;
-    std::set<std::string> ids_;
+    std::set<std::pair<int32_t, int32_t>> ids_;  // the groups given an id: (pie, slot), slot -1 for a pie's own
 };
 
 }  // namespace
@@ -397,15 +502,14 @@ std::string chartTitle(const std::vector<PieFacts>& pies) {
 
 std::string chartDescription(const std::string& documentDescription,
                              const std::vector<PieFacts>& pies, bool clockwise) {
-    std::string text = documentDescription;
-    for (const PieFacts& pie : pies) text += (text.empty() ? "" : "\n") + describePie(pie, clockwise);
-    return text;
+    return describeChart(documentDescription, chartWords(pies, clockwise));
 }
 
 std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>& pies,
                      const std::vector<const DisplayRecord*>& records, const TextEngine& text,
                      SvgUnit unit) {
-    SvgBuilder builder(document, pies, text, document.rimShading ? rimWalls(pies, records) : RimWalls{});
+    const std::vector<PieWords> words = chartWords(pies, document.clockwise);
+    SvgBuilder builder(document, pies, words, text, document.rimShading ? rimWalls(pies, records) : RimWalls{});
     for (const DisplayRecord* record : records) builder.add(*record);
     builder.finish();
 
@@ -426,12 +530,22 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
     std::string description = document.description;
     for (const auto* line : {&extras.subtitle, &extras.footnote})
         if (*line) description += (description.empty() ? "" : "\n") + plainText(**line);
-    svg += "<title id=\"chart-title\">" + escaped(title) + "</title>\n";
-    svg += "<desc id=\"chart-desc\">" + escaped(chartDescription(description, pies, document.clockwise)) +
-           "</desc>\n";
-    if (!builder.definitions().empty()) svg += "<defs>\n" + builder.definitions() + "</defs>\n";
-    svg += "<rect width=\"" + width + "\" height=\"" + height + "\"" +
-           colourAttributes("fill", document.model.background) + "/>\n";
+    const std::string chartDesc = describeChart(std::move(description), words);
+    svg.reserve(svg.size() + title.size() + chartDesc.size() + builder.definitions().size() +
+                builder.body().size() + 256);
+    svg += "<title id=\"chart-title\">";
+    appendEscaped(svg, title);
+    svg += "</title>\n<desc id=\"chart-desc\">";
+    appendEscaped(svg, chartDesc);
+    svg += "</desc>\n";
+    if (!builder.definitions().empty()) {
+        svg += "<defs>\n";
+        svg += builder.definitions();
+        svg += "</defs>\n";
+    }
+    svg += "<rect width=\"" + width + "\" height=\"" + height + "\"";
+    appendColour(svg, "fill", document.model.background);
+    svg += "/>\n";
     svg += builder.body();
     svg += "</svg>\n";
     return svg;

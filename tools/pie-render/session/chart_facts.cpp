@@ -41,10 +41,17 @@ std::string sliceName(const SliceFacts& slice) {
     return name + ")";
 }
 
+std::string shareText(const SliceFacts& slice) {
+    return formatValue(slice.value) + " (" + formatPercent(slice.fraction) + ")";
+}
+
 std::string describeSlice(const PieFacts& pie, const SliceFacts& slice) {
+    return describeSlice(pie, sliceName(slice), shareText(slice));
+}
+
+std::string describeSlice(const PieFacts& pie, const std::string& name, const std::string& share) {
     const std::string series = pie.series.empty() ? "Pie " + std::to_string(pie.index + 1) : pie.series;
-    return series + ": " + sliceName(slice) + ", " + formatValue(slice.value) + " (" +
-           formatPercent(slice.fraction) + ")";
+    return series + ": " + name + ", " + share;
 }
 
 }  // namespace pie_render

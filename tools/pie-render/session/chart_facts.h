@@ -25,8 +25,12 @@ std::vector<int32_t> readingOrder(const PieFacts& pie, bool clockwise);
 std::string pieName(const PieFacts& pie);
 // "Rent", or "Other (Limes, Dates)" for an other slice.
 std::string sliceName(const SliceFacts& slice);
+// "1200 (64.2%)": a slice's value and share as descriptions say them.
+std::string shareText(const SliceFacts& slice);
 // "2024: Rent, 1200 (64.2%)"; a pie without a name is "Pie 1".
 std::string describeSlice(const PieFacts& pie, const SliceFacts& slice);
+// The same from the slice's name and share text, when they are already written.
+std::string describeSlice(const PieFacts& pie, const std::string& name, const std::string& share);
 
 }  // namespace pie_render
 
