@@ -17,8 +17,8 @@ namespace {
 
 // Fontconfig's configuration and font list are process-wide and take it
 // longer to read than a small chart takes to draw: read once, on a thread of
-// their own while the first document is read, and waited for by the first
-// text engine of each thread rather than raced for by several.
+// their own while the first document is read and served, and waited for when
+// a thread's text engine is first used rather than raced for by several.
 std::shared_future<void> fontconfigLoaded() {
     static const std::shared_future<void> loaded = [] {
         try {
@@ -33,9 +33,9 @@ std::shared_future<void> fontconfigLoaded() {
     return loaded;
 }
 
+// This thread's own font map and context, made when the first text is measured.
 const TextEngine& threadTextEngine() {
-    fontconfigLoaded().wait();
-    thread_local const TextEngine text;  // this thread's own font map and context
+    thread_local const TextEngine text([] { fontconfigLoaded().wait(); });
     return text;
 }
 
@@ -58,9 +58,21 @@ ChartRun::ChartRun(const std::string& text, ChartJob job, WarningSink warn)
 ServedDocument ChartRun::serve() const {
     const CreatePiePlotFn create =
         loadPlugin(job_.pluginPath.empty() ? defaultPluginPath() : job_.pluginPath);
-    for (const std::string& warning : documentWarnings(document_, text_, !job_.forCheck))
-        warn_(warning);
-    return serveDocument(document_, create, text_);
+    // The warnings come before anything else is said, but are worked out once
+    // the chart is served (or has failed to be): asking whether the document's
+    // fonts are installed waits for fontconfig, and serving a chart that
+    // measures no text need not.
+    const auto warn = [&] {
+        for (const std::string& warning : documentWarnings(document_, text_, !job_.forCheck)) warn_(warning);
+    };
+    try {
+        ServedDocument served = serveDocument(document_, create, text_);
+        warn();
+        return served;
+    } catch (...) {
+        warn();
+        throw;
+    }
 }
 
 CheckOutcome ChartRun::check(bool json) const {

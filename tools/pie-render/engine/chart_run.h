@@ -42,7 +42,7 @@ class ChartRun {
 public:
     // Reads and sizes the document, then loads the plug-in (once per path in
     // the process) and serves it the chart: a bad document is reported as
-    // such whatever the plug-in. Before serving, `warn` hears what
+    // such whatever the plug-in. Before anything else, `warn` hears what
     // documentWarnings says of the document. Throws
     // DocumentError, UsageError, PluginLoadError or SessionError.
     ChartRun(const std::string& text, ChartJob job, WarningSink warn);

@@ -180,7 +180,12 @@ refhost::Font defaultFrameFont() {
     return font;
 }
 
-TextEngine::TextEngine() : fontMap_(pango_cairo_font_map_new()) {
+TextEngine::TextEngine(std::function<void()> beforeFirstUse) : beforeFirstUse_(std::move(beforeFirstUse)) {}
+
+PangoContext* TextEngine::context() const {
+    if (context_ != nullptr) return context_;
+    if (beforeFirstUse_) beforeFirstUse_();
+    fontMap_ = pango_cairo_font_map_new();
     context_ = pango_font_map_create_context(fontMap_);
     // No hinting and no rounding of glyph positions: the layout then scales
     // linearly, and the text drawn at any size stays inside the box measured.
@@ -191,9 +196,11 @@ TextEngine::TextEngine() : fontMap_(pango_cairo_font_map_new()) {
     pango_cairo_context_set_font_options(context_, options);
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context_, FALSE);
+    return context_;
 }
 
 TextEngine::~TextEngine() {
+    if (context_ == nullptr) return;
     g_object_unref(context_);
     g_object_unref(fontMap_);
 }
@@ -220,7 +227,7 @@ FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) c
             addAttribute(attributes, pango_attr_font_desc_new(description), start, text.size());
             pango_font_description_free(description);
         }
-        PangoLayout* layout = pango_layout_new(context_);
+        PangoLayout* layout = pango_layout_new(context());
         PangoFontDescription* lineFont =
             describeFont(plain.runs.empty() ? plain.endFont : plain.runs.front().font, scale);
         pango_layout_set_font_description(layout, lineFont);

@@ -3,6 +3,7 @@
 #ifndef PIE_RENDER_TEXT_LAYOUT_H
 #define PIE_RENDER_TEXT_LAYOUT_H
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,9 +76,14 @@ std::string frameText(const std::vector<const DisplayRecord*>& frame,
 // breaks, in order (the box aside). Frames with equal keys lay out alike.
 std::string frameContentKey(const std::vector<const DisplayRecord*>& frame);
 
+// The font map and context are made at the engine's first use, not before:
+// a chart that measures no text never waits for the fonts. An engine is used
+// by one thread at a time.
 class TextEngine {
 public:
-    TextEngine();
+    // `beforeFirstUse`, when given, runs once before the font map is made
+    // (the fonts' configuration may still be loading elsewhere).
+    explicit TextEngine(std::function<void()> beforeFirstUse = {});
     ~TextEngine();
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
@@ -91,11 +97,12 @@ public:
     void draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFields& box) const;
 
     // The context every layout is made in (its font map decides fallbacks).
-    PangoContext* context() const { return context_; }
+    PangoContext* context() const;
 
 private:
-    PangoFontMap* fontMap_;
-    PangoContext* context_;
+    std::function<void()> beforeFirstUse_;
+    mutable PangoFontMap* fontMap_ = nullptr;
+    mutable PangoContext* context_ = nullptr;
 };
 
 }  // namespace pie_render
