@@ -1,5 +1,6 @@
 #include "document/inside_label_colours.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,26 +67,40 @@ refhost::Fill answeredFill(const refhost::ChartModel& model, int32_t pie, int32_
 }
 
 void chooseInsideLabelColours(const nlohmann::json& root, refhost::ChartModel& model) {
+    // The text colour for each palette entry, judged once: most slices take
+    // their fill from the palette.
+    std::vector<std::optional<refhost::Rgba>> paletteText(model.palette.size());
+    const auto textOn = [&](int32_t pie, int32_t slot) {
+        const bool ownFill = model.sliceFills.count({pie, slot}) != 0 || slot == otherSlotOf(model, pie);
+        if (ownFill || model.palette.empty()) return readableTextColour(answeredFill(model, pie, slot), model.background);
+        std::optional<refhost::Rgba>& known = paletteText[std::size_t(slot) % model.palette.size()];
+        if (!known) known = readableTextColour(answeredFill(model, pie, slot), model.background);
+        return *known;
+    };
     for (std::size_t pie = 0; pie < model.series.size(); ++pie) {
         const int32_t other = otherSlotOf(model, int32_t(pie));
         for (int32_t slot = 0; slot < int32_t(model.categories.size()); ++slot) {
             const bool isOther = slot == other;
             const int32_t labelKey = isOther ? -2 : slot;
+            const auto own = model.sliceLabels.find({int32_t(pie), labelKey});
+            const refhost::Labels& current = own != model.sliceLabels.end() ? own->second : model.labels;
+            // The pieces drawn inside; most charts have none to recolour.
+            const refhost::Piece* const shown[] = {&current.name, &current.value, &current.percent};
+            bool inside[3] = {};
+            for (std::size_t i = 0; i < 3; ++i)
+                inside[i] = shown[i]->shown && shown[i]->placement != 0 &&
+                            shown[i]->placement != LABEL_PLACEMENT_OUTSIDE;
+            if (!inside[0] && !inside[1] && !inside[2]) continue;
             const std::string sliceKey = isOther ? "other" : model.categories[std::size_t(slot)];
             const auto levels = levelsOf(root, pie, sliceKey, isOther ? -1 : slot);
-            const auto own = model.sliceLabels.find({int32_t(pie), labelKey});
-            refhost::Labels labels = own != model.sliceLabels.end() ? own->second : model.labels;
-            const refhost::Rgba text =
-                readableTextColour(answeredFill(model, int32_t(pie), slot), model.background);
-            bool changed = false;
+            refhost::Labels labels = current;
             refhost::Piece* pieces[] = {&labels.name, &labels.value, &labels.percent};
+            bool changed = false;
             for (std::size_t i = 0; i < 3; ++i) {
-                refhost::Piece& piece = *pieces[i];
-                const bool inside = piece.placement != 0 && piece.placement != LABEL_PLACEMENT_OUTSIDE;
                 bool fixed = false;
                 for (const nlohmann::json* level : levels) fixed = fixed || statesColour(*level, kPieceKeys[i]);
-                if (!piece.shown || !inside || fixed) continue;
-                recolour(piece, text);
+                if (!inside[i] || fixed) continue;
+                recolour(*pieces[i], textOn(int32_t(pie), slot));
                 changed = true;
             }
             if (changed) model.sliceLabels[{int32_t(pie), labelKey}] = labels;
