@@ -4,37 +4,30 @@
 #include <cmath>
 #include <cstdint>
 
+#include "document/decimal_rounding.h"
+
 namespace pie_render {
 
 namespace {
 
-// The nearest whole number of hundredths, when the product in doubles shows
-// it beyond doubt: far from a half, and small enough that the product's
-// rounding (under 2^-12 below 2^40) cannot carry it across one.
-bool nearestHundredths(double value, int64_t* hundredths) {
-    const double scaled = value * 100;
-    if (!(std::fabs(scaled) < 1e12)) return false;
-    const double below = std::floor(scaled);
-    const double fraction = scaled - below;  // exact at this size
-    if (std::fabs(fraction - 0.5) < 1e-3) return false;
-    *hundredths = static_cast<int64_t>(below) + (fraction > 0.5 ? 1 : 0);
-    return true;
-}
-
+// Written into a buffer and appended once: an SVG holds many numbers.
 void appendHundredths(std::string& out, int64_t hundredths) {
     if (hundredths == 0) {
         out += '0';  // printf writes "-0.00" for a small negative value: cut, that is 0
         return;
     }
-    if (hundredths < 0) out += '-';
+    char text[32];
+    char* end = text;
+    if (hundredths < 0) *end++ = '-';
     const uint64_t magnitude = hundredths < 0 ? uint64_t(-hundredths) : uint64_t(hundredths);
-    char text[24];
-    out.append(text, std::to_chars(text, text + sizeof text, magnitude / 100).ptr);
+    end = std::to_chars(end, text + sizeof text, magnitude / 100).ptr;
     const unsigned cents = unsigned(magnitude % 100);
-    if (cents == 0) return;
-    out += '.';
-    out += char('0' + cents / 10);
-    if (cents % 10 != 0) out += char('0' + cents % 10);
+    if (cents != 0) {
+        *end++ = '.';
+        *end++ = char('0' + cents / 10);
+        if (cents % 10 != 0) *end++ = char('0' + cents % 10);
+    }
+    out.append(text, end);
 }
 
 // The exact rounding for the rest (near a half, or huge): to_chars rounds
@@ -56,7 +49,7 @@ void appendRounded(std::string& out, double value) {
 void appendSvgNumber(std::string& out, double value) {
     if (!std::isfinite(value)) value = 0;
     int64_t hundredths = 0;
-    if (nearestHundredths(value, &hundredths)) appendHundredths(out, hundredths);
+    if (nearestWholeBeyondDoubt(value * 100, &hundredths)) appendHundredths(out, hundredths);
     else appendRounded(out, value);
 }
 

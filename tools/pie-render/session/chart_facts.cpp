@@ -2,21 +2,36 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
+#include "document/decimal_rounding.h"
 #include "document/pie_name.h"
 
 namespace pie_render {
 
 // to_chars writes what printf's %.15g and %.1f do, without their locale and
-// their cost (an SVG describes every slice twice).
+// their cost; whole values and shares far from a half of a tenth of a
+// percent (nearly all) are written from integers, the same text for less.
 std::string formatValue(double value) {
     char text[40];
+    // %.15g writes a whole number under 10^15 as its digits.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value)))
+        return {text, std::to_chars(text, text + sizeof text, static_cast<int64_t>(value)).ptr};
     return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr};
 }
 
 std::string formatPercent(double fraction) {
     char text[400];  // the longest fixed text of a double with one decimal
-    char* end = std::to_chars(text, text + sizeof text - 1, fraction * 100, std::chars_format::fixed, 1).ptr;
+    const double percent = fraction * 100;
+    int64_t tenths = 0;
+    char* end = text;
+    if (percent >= 0 && !std::signbit(percent) && nearestWholeBeyondDoubt(percent * 10, &tenths)) {
+        end = std::to_chars(end, text + sizeof text, tenths / 10).ptr;
+        *end++ = '.';
+        *end++ = char('0' + tenths % 10);
+    } else {
+        end = std::to_chars(text, text + sizeof text - 1, percent, std::chars_format::fixed, 1).ptr;
+    }
     *end++ = '%';
     return {text, end};
 }

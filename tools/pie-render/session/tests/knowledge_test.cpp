@@ -179,7 +179,8 @@ TEST(HostKnowledge, APieWithoutRoomIsDescribedButHasNoGeometry) {
 // write, on every build.
 TEST(ChartFacts, ValuesAndSharesAreWrittenAsPrintfWritesThem) {
     std::vector<double> values = {0.0, -0.0, 1200, 0.25, 1.0 / 3, 2.0 / 3, 0.00005, 0.00015, 0.99995,
-                                  1e15, 123456789012345678.0, 1e-300, -1e300,
+                                  1e15, 123456789012345678.0, 1e-300, -1e300, 1, -7, 999999999999999.0,
+                                  -999999999999999.0, 4503599627370496.0, -0.25, -0.0004, 1e10 + 0.5,
                                   std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
                                   std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN()};
@@ -192,6 +193,7 @@ TEST(ChartFacts, ValuesAndSharesAreWrittenAsPrintfWritesThem) {
         values.push_back(unit);
         values.push_back(unit * std::pow(10.0, double(int(seed % 40)) - 20));
         values.push_back((std::floor(unit * 2000) + 1) / 2000);  // a half of a tenth of a percent
+        values.push_back(std::floor(unit * std::pow(10.0, double(int(seed % 17)))) * (seed % 3 == 0 ? -1 : 1));
     }
     for (double value : values) {
         std::vector<char> text(400);
