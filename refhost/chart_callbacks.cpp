@@ -81,8 +81,11 @@ PiePlot* DORNA_CALL createPlotObject(ChartHost* self, const PlotMethods* methods
         if (plot == nullptr) return nullptr;
         std::memcpy(plot->hostHeader, kPlotMagic, sizeof kPlotMagic);
         plot->sortContext = state.owner;
+        if (!state.ledger.add(plot, {ObjectType::plot, static_cast<uint32_t>(size), false, false})) {
+            std::free(plot);
+            return nullptr;
+        }
         state.plots[plot] = *methods;  // the table lives only for this call
-        state.ledger.add(plot, {ObjectType::plot, static_cast<uint32_t>(size), false, false});
         state.lastCreated = plot;
         return plot;
     });
@@ -168,6 +171,9 @@ void fillPiece(HostState& state, PieceKind kind, int32_t pie, int32_t slice, Lab
         out->hasRichText = 1;
         return;
     }
+    // Never drawn, so no list kept for it: a million unlabelled slices
+    // would otherwise keep a million names.
+    if (!piece.shown || piece.placement == LABEL_PLACEMENT_NONE) return;
     RichText text;
     if (piece.richText) text = *piece.richText;
     else if (kind == PieceKind::name) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,14 +34,20 @@ struct MeasureContext {
     HostState* state;
 };
 
-enum class ObjectType { block, record, list, pointList, plot };
+enum class ObjectType : uint8_t { block, record, list, pointList, plot };
 const char* objectTypeName(ObjectType type);
 
+// Eight bytes: the ledger keeps one for every object a chart ever makes.
 struct ObjectInfo {
+    ObjectInfo() = default;
+    ObjectInfo(ObjectType objectType, uint32_t bytes, bool ownedByHost, bool listed)
+        : type(objectType), hostOwned(ownedByHost), inList(listed), size(bytes) {}
+
     ObjectType type = ObjectType::block;
-    uint32_t size = 0;       // bytes of blocks, records and plots
     bool hostOwned = false;  // the host's own rich text: not counted, not the plug-in's
     bool inList = false;     // records only
+    bool released = false;   // kept by the ledger to name a second release
+    uint32_t size = 0;       // bytes of blocks, records and plots
 };
 
 // What a RecordList handle points at. The nodes are RecordEntry themselves:
@@ -62,9 +67,14 @@ inline RecordEntry* prevOf(const RecordEntry* node) {
 }
 
 // Every object made through the services, live or freed, and the misuse seen.
+// One flat table, addressed by the object's address and probed linearly: a
+// chart of a million slices makes millions of objects, and a node and a
+// bucket for each would cost several times the entry.
 class Ledger {
 public:
-    void add(const void* object, ObjectInfo info);
+    // False when there is no room for it (memory ran short). The entries
+    // find and expect point at last until the next add.
+    bool add(const void* object, ObjectInfo info) noexcept;
     // The live object of that type, or null after recording why not.
     ObjectInfo* expect(const void* object, ObjectType type, const char* slot);
     ObjectInfo* find(const void* object);
@@ -77,9 +87,18 @@ public:
     std::vector<std::pair<const void*, ObjectInfo>> liveObjects() const;
 
 private:
+    struct Entry {
+        const void* object = nullptr;  // null: an empty slot
+        ObjectInfo info;
+    };
     void count(const ObjectInfo& info, int64_t delta);
-    std::unordered_map<const void*, ObjectInfo> live_;
-    std::unordered_map<const void*, ObjectType> freed_;
+    // The object's entry, or the empty slot where it would go.
+    Entry& slotOf(const void* object);
+    void grow();
+    // Entries stay once made (a released object's names its release), so
+    // probing needs no markers for removal.
+    std::vector<Entry> entries_;
+    std::size_t used_ = 0;
     Counts counts_;
     std::vector<std::string> violations_;
 };

@@ -15,8 +15,9 @@ void* HostState::makeBlock(uint32_t bytes, bool cleared, bool hostOwned) {
     void* block = cleared ? std::calloc(size, 1) : std::malloc(size);
     if (block == nullptr) return nullptr;
     if (!cleared) std::memset(block, kUnclearedByte, size);
-    ledger.add(block, {ObjectType::block, bytes, hostOwned, false});
-    return block;
+    if (ledger.add(block, {ObjectType::block, bytes, hostOwned, false})) return block;
+    std::free(block);
+    return nullptr;
 }
 
 void HostState::releaseBlock(void* block, const char* slot) {

@@ -29,8 +29,9 @@ PointList* HostState::makePointList(int32_t count) {
     auto* list = static_cast<PointList*>(std::calloc(static_cast<size_t>(bytes), 1));
     if (list == nullptr) return nullptr;
     list->count = count;
-    ledger.add(list, {ObjectType::pointList, static_cast<uint32_t>(bytes), false, false});
-    return list;
+    if (ledger.add(list, {ObjectType::pointList, static_cast<uint32_t>(bytes), false, false})) return list;
+    std::free(list);
+    return nullptr;
 }
 
 void HostState::releasePointList(PointList* list, const char* slot) {

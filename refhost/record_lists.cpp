@@ -1,15 +1,16 @@
 // Record lists: doubly linked nodes that are the RecordEntry themselves,
 // under a head with first, last and count. O(1) at both ends and to splice.
 #include <cstdint>
+#include <new>
 
 #include "refhost/host_state.h"
 
 namespace refhost {
 
 ListHead* HostState::makeList(bool hostOwned) {
-    auto* head = new ListHead();
-    ledger.add(head, {ObjectType::list, sizeof(ListHead), hostOwned, false});
-    return head;
+    auto head = std::make_unique<ListHead>();
+    if (!ledger.add(head.get(), {ObjectType::list, sizeof(ListHead), hostOwned, false})) throw std::bad_alloc();
+    return head.release();
 }
 
 static void markListed(HostState& state, DisplayRecord* record, bool listed) {

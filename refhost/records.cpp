@@ -46,8 +46,9 @@ DisplayRecord* HostState::makeRecord(int32_t kind, bool hostOwned) {
     writeWord(record, 4, static_cast<int32_t>(nextSerial++));
     writeWord(record, 8, stylingPie);
     writeWord(record, 12, stylingSlice);
-    ledger.add(record, {ObjectType::record, size, hostOwned, false});
-    return record;
+    if (ledger.add(record, {ObjectType::record, size, hostOwned, false})) return record;
+    std::free(record);
+    return nullptr;
 }
 
 // Releases a record and what it owns; the record is known to be live and
@@ -86,16 +87,17 @@ void releaseListedRecord(HostState& state, DisplayRecord* record) {
 }
 
 DisplayRecord* HostState::copyRecord(const DisplayRecord* source) {
-    ObjectInfo* info = ledger.expect(source, ObjectType::record, "copyRecordList");
-    if (info == nullptr) return nullptr;
-    const uint32_t size = info->size;
+    const ObjectInfo* found = ledger.expect(source, ObjectType::record, "copyRecordList");
+    if (found == nullptr) return nullptr;
+    const ObjectInfo info = *found;  // the ledger's entries move as it grows
+    const uint32_t size = info.size;
     auto* record = static_cast<DisplayRecord*>(std::malloc(size));
     if (record == nullptr) return nullptr;
     std::memcpy(record, source, size);
     record->kind = source->kind;
     writeWord(record, 4, static_cast<int32_t>(nextSerial++));
     // What the copy owns is its own.
-    if (source->kind == REC_POLYGON && covers(*info, kPolygonEnd) && source->as.polygon) {
+    if (source->kind == REC_POLYGON && covers(info, kPolygonEnd) && source->as.polygon) {
         const PointList* points = source->as.polygon;
         const ObjectInfo* held = ledger.expect(points, ObjectType::pointList, "copyRecordList");
         if (held == nullptr || !pointsFit(*held, points->count)) {
@@ -111,7 +113,7 @@ DisplayRecord* HostState::copyRecord(const DisplayRecord* source) {
         std::memcpy(copy->points, points->points, sizeof(PlotPoint) * static_cast<size_t>(points->count));
         record->as.polygon = copy;
     }
-    if (source->kind == REC_TEXT && covers(*info, kTextEnd) && source->as.text.text) {
+    if (source->kind == REC_TEXT && covers(info, kTextEnd) && source->as.text.text) {
         const ObjectInfo* text = ledger.expect(source->as.text.text, ObjectType::block, "copyRecordList");
         if (text == nullptr) {
             std::free(record);
@@ -126,8 +128,14 @@ DisplayRecord* HostState::copyRecord(const DisplayRecord* source) {
         std::memcpy(copy, source->as.text.text, bytes);
         record->as.text.text = static_cast<char*>(copy);
     }
-    ledger.add(record, {ObjectType::record, size, false, false});
-    return record;
+    if (ledger.add(record, {ObjectType::record, size, false, false})) return record;
+    // What it owns goes with it.
+    if (source->kind == REC_POLYGON && covers(info, kPolygonEnd) && source->as.polygon)
+        releasePointList(record->as.polygon, "copyRecordList");
+    if (source->kind == REC_TEXT && covers(info, kTextEnd) && source->as.text.text)
+        releaseBlock(record->as.text.text, "copyRecordList");
+    std::free(record);
+    return nullptr;
 }
 
 namespace {

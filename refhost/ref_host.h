@@ -159,7 +159,8 @@ struct Series {
 // - Label callbacks fill every LabelSpec field from sliceLabels[(pie,
 //   slice)], else labels. A name piece without richText gets the category
 //   name ("Other" for slice -2) as rich text, preceded by the piece's font
-//   when it has one; an empty name gives no rich text. richTextFlagOnly sets
+//   when it has one; an empty name gives no rich text, and neither does a
+//   piece not shown (shown 0 or placement none). richTextFlagOnly sets
 //   hasRichText with a null list. getNameLabel(pie, -1) is the pie's title
 //   whatever titleMode says: Series.title, else the name in titleFont;
 //   hasRichText 0 when both are empty.

@@ -148,7 +148,12 @@ TEST_F(Labels, TheNamePieceIsTheCategoryNameAsRichText) {
     model.labels.name.placement = LABEL_PLACEMENT_OUTSIDE;
     model.labels.name.font = Font{};
     model.sliceLabels[{1, 2}].name.richTextFlagOnly = true;
+    model.sliceLabels[{1, 3}].name = model.labels.name;
     model.sliceLabels[{1, 3}].name.richText = refhost::RichText{{std::nullopt, "W"}, {Font{}, "est"}};
+    // Pieces not shown are never drawn: no rich text, theirs or the name.
+    model.sliceLabels[{1, 0}].name.richText = refhost::RichText{{std::nullopt, "unseen"}};
+    model.sliceLabels[{1, 1}].name = model.labels.name;
+    model.sliceLabels[{1, 1}].name.placement = LABEL_PLACEMENT_NONE;
     Host host(model);
     Calls calls(host);
 
@@ -168,6 +173,12 @@ TEST_F(Labels, TheNamePieceIsTheCategoryNameAsRichText) {
     const LabelSpec flagOnly = ask(host, &ChartHost::getNameLabel, 1, 2);
     EXPECT_EQ(flagOnly.hasRichText, 1);
     EXPECT_EQ(flagOnly.richText, nullptr);
+
+    for (const int32_t unseen : {0, 1}) {
+        const LabelSpec hidden = ask(host, &ChartHost::getNameLabel, 1, unseen);
+        EXPECT_EQ(hidden.hasRichText, 0) << unseen;
+        EXPECT_EQ(hidden.richText, nullptr) << unseen;
+    }
 
     const LabelSpec own = ask(host, &ChartHost::getNameLabel, 1, 3);
     EXPECT_EQ(kindsOf(calls, own.richText), (std::vector<int32_t>{REC_TEXT, REC_FONT, REC_TEXT}));
