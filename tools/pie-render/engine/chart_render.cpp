@@ -143,6 +143,13 @@ std::string chartSvg(const ChartDocument& document, const ServedDocument& served
     return writeSvg(document, pies, records, text, unit);
 }
 
+SvgPieces chartSvgPieces(const ChartDocument& document, const ServedDocument& served,
+                         const std::vector<const DisplayRecord*>& records, const TextEngine& text,
+                         SvgUnit unit) {
+    const auto pies = gatherFacts(document.model, *served.session);
+    return svgPieces(document, pies, records, text, unit);
+}
+
 // Paints a PNG's or PDF's surface.
 // With "rimShading", the painter is handed the rim walls the session drew.
 std::function<void(cairo_t*)> chartPainter(const ChartDocument& document,
@@ -165,7 +172,8 @@ void writeChartPicture(const ChartDocument& document, const std::string& fileNam
                        const PictureOutput& output) {
     const auto records = pictureRecords(*served.session, served.layout);
     if (output.format == PictureFormat::svg) {
-        writePictureText(output.path, chartSvg(document, served, records, text, output.svgUnit));
+        const SvgPieces svg = chartSvgPieces(document, served, records, text, output.svgUnit);
+        writePictureText(output.path, {svg.opening, svg.body, SvgPieces::kClosing});
         return;
     }
     writePicture(output.path, output.format, deviceWidth(document.picture),

@@ -274,10 +274,11 @@ std::string drawPicture(PictureFormat format, int width, int height,
     return destination.take();
 }
 
-void writePictureText(const std::string& path, const std::string& text) {
+void writePictureText(const std::string& path, std::initializer_list<std::string_view> pieces) {
     Destination destination(path);
-    if (std::fwrite(text.data(), 1, text.size(), destination.file()) != text.size())
-        destination.fail(errno);
+    for (const std::string_view piece : pieces)
+        if (std::fwrite(piece.data(), 1, piece.size(), destination.file()) != piece.size())
+            destination.fail(errno);
     destination.publish();
 }
 

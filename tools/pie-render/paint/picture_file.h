@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <cairo.h>
 
@@ -60,8 +62,9 @@ std::string drawPicture(PictureFormat format, int width, int height,
                         const std::function<void(cairo_t*)>& draw, int threads = 1,
                         double dotsPerInch = 96);
 
-// A picture already written out as text (the SVG), published the same way.
-void writePictureText(const std::string& path, const std::string& text);
+// A picture already written out as text (the SVG), its pieces one after
+// the other, published the same way.
+void writePictureText(const std::string& path, std::initializer_list<std::string_view> pieces);
 
 }  // namespace pie_render
 

@@ -216,6 +216,7 @@ public:
     }
 
     const std::string& body() const { return body_; }
+    std::string takeBody() { return std::move(body_); }
     const std::string& definitions() const { return defs_; }
 
 private:
@@ -505,9 +506,8 @@ std::string chartDescription(const std::string& documentDescription,
     return describeChart(documentDescription, chartWords(pies, clockwise));
 }
 
-std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>& pies,
-                     const std::vector<const DisplayRecord*>& records, const TextEngine& text,
-                     SvgUnit unit) {
+SvgPieces svgPieces(const ChartDocument& document, const std::vector<PieFacts>& pies,
+                    const std::vector<const DisplayRecord*>& records, const TextEngine& text, SvgUnit unit) {
     const std::vector<PieWords> words = chartWords(pies, document.clockwise);
     SvgBuilder builder(document, pies, words, text, document.rimShading ? rimWalls(pies, records) : RimWalls{});
     for (const DisplayRecord* record : records) builder.add(*record);
@@ -531,8 +531,7 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
     for (const auto* line : {&extras.subtitle, &extras.footnote})
         if (*line) description += (description.empty() ? "" : "\n") + plainText(**line);
     const std::string chartDesc = describeChart(std::move(description), words);
-    svg.reserve(svg.size() + title.size() + chartDesc.size() + builder.definitions().size() +
-                builder.body().size() + 256);
+    svg.reserve(svg.size() + title.size() + chartDesc.size() + builder.definitions().size() + 256);
     svg += "<title id=\"chart-title\">";
     appendEscaped(svg, title);
     svg += "</title>\n<desc id=\"chart-desc\">";
@@ -546,9 +545,20 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
     svg += "<rect width=\"" + width + "\" height=\"" + height + "\"";
     appendColour(svg, "fill", document.model.background);
     svg += "/>\n";
-    svg += builder.body();
-    svg += "</svg>\n";
-    return svg;
+    return {std::move(svg), builder.takeBody()};
+}
+
+std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>& pies,
+                     const std::vector<const DisplayRecord*>& records, const TextEngine& text,
+                     SvgUnit unit) {
+    SvgPieces pieces = svgPieces(document, pies, records, text, unit);
+    // The body is nearly all of a large chart's picture: room made for it
+    // once, not doubled by the closing tag.
+    std::string& svg = pieces.opening;
+    svg.reserve(svg.size() + pieces.body.size() + std::char_traits<char>::length(SvgPieces::kClosing));
+    svg += pieces.body;
+    svg += SvgPieces::kClosing;
+    return std::move(svg);
 }
 
 }  // namespace pie_render

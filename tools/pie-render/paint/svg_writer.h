@@ -26,6 +26,17 @@ std::string writeSvg(const ChartDocument& document, const std::vector<PieFacts>&
                      const std::vector<const DisplayRecord*>& records, const TextEngine& text,
                      SvgUnit unit);
 
+// The same document in the order it is written out: the root's opening with
+// the title, description, definitions and background, then the body (every
+// shape and label: nearly all of a large chart's picture), then kClosing. A
+// file takes them one after the other, never joined in memory.
+struct SvgPieces {
+    static constexpr const char* kClosing = "</svg>\n";
+    std::string opening, body;
+};
+SvgPieces svgPieces(const ChartDocument& document, const std::vector<PieFacts>& pies,
+                    const std::vector<const DisplayRecord*>& records, const TextEngine& text, SvgUnit unit);
+
 // The chart's title ("Pie chart: 2024, 2014") and description (the
 // document's description, then every pie's slices with values and shares,
 // in the pie's reading order: largest first when sorted, either way round).
