@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "refhost/ref_host.h"
 
@@ -67,3 +69,41 @@ TEST(Release, SwitchingToAtOnceReturnsTheQuarantine) {
 #endif
 
 }  // namespace
+
+// Tens of thousands of objects, so that the host's table of them grows many
+// times while some are live and some released: each release is still told
+// apart from a second one and from a pointer the host never made.
+TEST(Release, EveryObjectIsKnownAfterTheTableGrows) {
+    Host host;
+    host.setRelease(Release::atOnce);
+    RenderServices* s = host.services();
+    constexpr int kObjects = 40000;
+    std::vector<void*> blocks;
+    for (int i = 0; i < kObjects; ++i) {
+        blocks.push_back(s->allocMemory(s, 8));
+        if (i % 2 == 1) s->freeMemory(s, blocks[i]);  // released while the table grows
+    }
+    EXPECT_EQ(host.live().blocks, kObjects / 2);
+    EXPECT_TRUE(host.violations().empty());
+
+    std::vector<PointList*> lists;
+    for (int i = 0; i < kObjects; ++i) lists.push_back(s->newPointList(s, 3));
+    EXPECT_EQ(host.live().pointLists, kObjects);
+    for (int i = 0; i < kObjects; i += 2) s->freeMemory(s, blocks[i]);
+    EXPECT_EQ(host.live().blocks, 0);
+    EXPECT_TRUE(host.violations().empty());
+
+    s->freePointList(s, lists.front());
+    s->freePointList(s, lists.front());  // again
+    s->freeMemory(s, lists.back());      // a point list given as a block
+    static char foreign[16];
+    s->freeMemory(s, foreign);
+    const std::vector<std::string>& seen = host.violations();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "freePointList: point list already freed");
+    EXPECT_EQ(seen[1], "freeMemory: a point list given as a block");
+    EXPECT_EQ(seen[2], "freeMemory: foreign pointer given as a block");
+    for (std::size_t i = 1; i < lists.size(); ++i) s->freePointList(s, lists[i]);
+    EXPECT_EQ(host.live(), refhost::Counts{});
+    EXPECT_EQ(host.violations().size(), 3u);
+}
