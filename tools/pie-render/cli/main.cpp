@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -53,6 +54,16 @@ int runBatch(const pie_render::Options& options, const std::string& pluginPath) 
     return outcome.failed > 0 ? kRefused : kDrawn;
 }
 
+// Ends the process once a chart is drawn and its session closed, without
+// taking the chart apart: the system takes its memory back at once, where
+// freeing its many small objects one by one costs a big chart milliseconds.
+// A sanitized build takes everything apart, so that a leak stays visible.
+[[noreturn]] void endWithoutTeardown(int status) {
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 void printWarning(const std::string& warning) {
     std::cerr << "pie-render: warning: " << warning << "\n";
 }
@@ -87,6 +98,9 @@ int run(const pie_render::Options& options) {
                             options.svgUnit.value_or(pie_render::SvgUnit::px),
                             int(std::max(1u, std::thread::hardware_concurrency()))});
     chart.close();
+#ifndef __SANITIZE_ADDRESS__
+    endWithoutTeardown(status);
+#endif
     return status;
 }
 
