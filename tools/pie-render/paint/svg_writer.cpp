@@ -165,16 +165,24 @@ std::string describeChart(std::string documentDescription, const std::vector<Pie
     return text;
 }
 
+// A slice's group, its description and its path come to about 130 bytes
+// for each of its two records.
+constexpr std::size_t kBodyBytesPerRecord = 160;
+
 // Writes the body of the document while it walks the records, and the
 // gradients it needs into the definitions.
 class SvgBuilder {
 public:
     SvgBuilder(const ChartDocument& document, const std::vector<PieFacts>& pies,
-               const std::vector<PieWords>& words, const TextEngine& text, RimWalls rims)
+               const std::vector<PieWords>& words, const TextEngine& text, RimWalls rims,
+               std::size_t records)
         : pies_(pies), words_(words), text_(text), rims_(std::move(rims)),
           height_(double(document.picture.height) * kUnitsPerPixel),
           surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
           cr_(cairo_create(surface_)) {
+        // Room for what a record usually becomes, made once: a body grown by
+        // doubling would touch every page of each smaller copy.
+        body_.reserve(records * kBodyBytesPerRecord);
         // The same user space as the cairo pictures, so paths and their
         // extents come out the same.
         useLogicalSpace(cr_, document.picture.height, 1.0 / kUnitsPerPixel);
@@ -509,7 +517,8 @@ std::string chartDescription(const std::string& documentDescription,
 SvgPieces svgPieces(const ChartDocument& document, const std::vector<PieFacts>& pies,
                     const std::vector<const DisplayRecord*>& records, const TextEngine& text, SvgUnit unit) {
     const std::vector<PieWords> words = chartWords(pies, document.clockwise);
-    SvgBuilder builder(document, pies, words, text, document.rimShading ? rimWalls(pies, records) : RimWalls{});
+    SvgBuilder builder(document, pies, words, text, document.rimShading ? rimWalls(pies, records) : RimWalls{},
+                       records.size());
     for (const DisplayRecord* record : records) builder.add(*record);
     builder.finish();
 
