@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <set>
+#include <charconv>
 
 #include "document/picture_size.h"
 #include "document/forbidden_characters.h"
@@ -48,13 +48,6 @@ void appendEscaped(std::string& out, const std::string& text) {
         }
     }
     out.append(text, plain, text.size() - plain);
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    appendEscaped(out, text);
-    return out;
 }
 
 // ` name="value"`, the value escaped.
@@ -179,7 +172,7 @@ public:
         : pies_(pies), words_(words), text_(text), rims_(std::move(rims)),
           height_(double(document.picture.height) * kUnitsPerPixel),
           surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
-          cr_(cairo_create(surface_)) {
+          cr_(cairo_create(surface_)), idsGiven_(pies.size()) {
         // Room for what a record usually becomes, made once: a body grown by
         // doubling would touch every page of each smaller copy.
         body_.reserve(records * kBodyBytesPerRecord);
@@ -266,27 +259,42 @@ private:
         }
     }
 
-    // The group ids: "pie0", and "pie0-slice3" for a slot.
-    static void appendId(std::string& out, int32_t pie, int32_t slot) {
-        out += "pie";
-        out += std::to_string(pie);
-        if (slot < 0) return;
-        out += "-slice";
-        out += std::to_string(slot);
-    }
+    // ` name="pie0"`, or ` name="pie0-slice3"` for a slot: a group's id.
     static void appendIdAttribute(std::string& out, const char* name, int32_t pie, int32_t slot) {
         out += ' ';
         out += name;
-        out += "=\"";
-        appendId(out, pie, slot);
-        out += '"';
+        char text[48];
+        char* end = text;
+        for (const char* c = "=\"pie"; *c != 0; ++c) *end++ = *c;
+        end = std::to_chars(end, text + sizeof text, pie).ptr;
+        if (slot >= 0) {
+            for (const char* c = "-slice"; *c != 0; ++c) *end++ = *c;
+            end = std::to_chars(end, text + sizeof text, slot).ptr;
+        }
+        *end++ = '"';
+        out.append(text, end);
+    }
+
+    // Whether the group of the pie's slot (-1: the pie's own) has its id,
+    // and marks it so.
+    bool giveId(const PieFacts& pie, int32_t slot) {
+        std::vector<bool>& given = idsGiven_[static_cast<std::size_t>(&pie - pies_.data())];
+        if (given.empty()) given.resize(pie.slices.size() + 1);
+        const auto at = static_cast<std::size_t>(slot + 1);
+        if (given[at]) return false;
+        given[at] = true;
+        return true;
+    }
+    bool hasId(const PieFacts& pie, int32_t slot) const {
+        const std::vector<bool>& given = idsGiven_[static_cast<std::size_t>(&pie - pies_.data())];
+        return !given.empty() && given[static_cast<std::size_t>(slot + 1)];
     }
 
     void openPie(const PieFacts& pie) {
         openPie_ = pie.index;
         body_ += "<g class=\"pie\"";
         // A pie's shapes normally come in one run; a second run gets no id.
-        if (ids_.insert({pie.index, -1}).second) appendIdAttribute(body_, "id", pie.index, -1);
+        if (giveId(pie, -1)) appendIdAttribute(body_, "id", pie.index, -1);
         body_ += " role=\"group\"";
         appendAttribute(body_, "aria-label", wordsOf(pie).description);
         body_ += ">\n";
@@ -320,14 +328,17 @@ private:
         openSlot_ = slot;
         const PieWords& words = wordsOf(pie);
         const auto at = static_cast<std::size_t>(slot);
-        const std::string description = escaped(describeSlice(pie, words.names[at], words.shares[at]));
+        description_.clear();
+        appendSliceDescription(description_, pie, words.names[at], words.shares[at]);
         body_ += "<g class=\"slice\"";
         // A slice's records normally come in one run; a second run gets no id.
-        if (ids_.insert({pie.index, slot}).second) appendIdAttribute(body_, "id", pie.index, slot);
+        if (giveId(pie, slot)) appendIdAttribute(body_, "id", pie.index, slot);
         body_ += " role=\"img\" aria-label=\"";
-        body_ += description;
+        const std::size_t start = body_.size();
+        appendEscaped(body_, description_);
+        const std::size_t length = body_.size() - start;
         body_ += "\">\n<title>";
-        body_ += description;
+        body_.append(body_, start, length);
         body_ += "</title>\n";
     }
 
@@ -337,11 +348,15 @@ private:
         openSlot_ = -1;
     }
 
-    // A point as "x y", y up as in the logical space.
-    void appendPoint(std::string& out, const cairo_path_data_t& point) const {
-        appendSvgNumber(out, point.point.x);
-        out += ' ';
-        appendSvgNumber(out, flipped(point.point.y));
+    // A point as "x y" after its command letter, y up as in the logical space.
+    void appendPoint(std::string& out, char command, const cairo_path_data_t& point) const {
+        char text[2 * kLongestSvgNumber + 2];
+        char* end = text;
+        *end++ = command;
+        end = writeSvgNumber(end, point.point.x);
+        *end++ = ' ';
+        end = writeSvgNumber(end, flipped(point.point.y));
+        out.append(text, end);
     }
 
     // The current path as path data.
@@ -351,19 +366,10 @@ private:
         for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
             const cairo_path_data_t* data = &path->data[i];
             switch (data->header.type) {
-                case CAIRO_PATH_MOVE_TO:
-                    d += 'M';
-                    appendPoint(d, data[1]);
-                    break;
-                case CAIRO_PATH_LINE_TO:
-                    d += 'L';
-                    appendPoint(d, data[1]);
-                    break;
+                case CAIRO_PATH_MOVE_TO: appendPoint(d, 'M', data[1]); break;
+                case CAIRO_PATH_LINE_TO: appendPoint(d, 'L', data[1]); break;
                 case CAIRO_PATH_CURVE_TO:
-                    for (int k = 1; k <= 3; ++k) {
-                        d += k == 1 ? 'C' : ' ';
-                        appendPoint(d, data[k]);
-                    }
+                    for (int k = 1; k <= 3; ++k) appendPoint(d, k == 1 ? 'C' : ' ', data[k]);
                     break;
                 case CAIRO_PATH_CLOSE_PATH: d += 'Z'; break;
             }
@@ -452,7 +458,7 @@ private:
         const PieFacts* pie = pieOf(tag.pie);
         if (pie == nullptr) return;
         const int32_t slot = std::max(-1, pie->slotOfTag(tag.slice));
-        if (ids_.count({pie->index, slot}) == 0) return;
+        if (!hasId(*pie, slot)) return;
         appendIdAttribute(out, "data-for", pie->index, slot);
     }
 
@@ -497,7 +503,8 @@ private:
     int32_t openPie_ = kNoTag;
     std::string decorative_;  // the class of the decorative group open, if any
     int32_t openSlot_ = -1;
-    std::set<std::pair<int32_t, int32_t>> ids_;  // the groups given an id: (pie, slot), slot -1 for a pie's own
+    std::vector<std::vector<bool>> idsGiven_;  // by pie, then slot + 1 (0: the pie's own group)
+    std::string description_;                  // a slice's, before it is escaped
 };
 
 }  // namespace

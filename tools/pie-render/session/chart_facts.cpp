@@ -65,8 +65,23 @@ std::string describeSlice(const PieFacts& pie, const SliceFacts& slice) {
 }
 
 std::string describeSlice(const PieFacts& pie, const std::string& name, const std::string& share) {
-    const std::string series = pie.series.empty() ? "Pie " + std::to_string(pie.index + 1) : pie.series;
-    return series + ": " + name + ", " + share;
+    std::string text;
+    appendSliceDescription(text, pie, name, share);
+    return text;
+}
+
+void appendSliceDescription(std::string& out, const PieFacts& pie, const std::string& name,
+                            const std::string& share) {
+    if (pie.series.empty()) {
+        out += "Pie ";
+        out += std::to_string(pie.index + 1);
+    } else {
+        out += pie.series;
+    }
+    out += ": ";
+    out += name;
+    out += ", ";
+    out += share;
 }
 
 }  // namespace pie_render

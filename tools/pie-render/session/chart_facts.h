@@ -31,6 +31,8 @@ std::string shareText(const SliceFacts& slice);
 std::string describeSlice(const PieFacts& pie, const SliceFacts& slice);
 // The same from the slice's name and share text, when they are already written.
 std::string describeSlice(const PieFacts& pie, const std::string& name, const std::string& share);
+void appendSliceDescription(std::string& out, const PieFacts& pie, const std::string& name,
+                            const std::string& share);
 
 }  // namespace pie_render
 
