@@ -94,10 +94,15 @@ constexpr std::size_t kMostSlicesToShrink = 5000;
 
 std::vector<std::string> documentWarnings(const ChartDocument& document, const TextEngine& text,
                                           bool drawing) {
+    return documentWarnings(document, missingFontWarnings(document, text), drawing);
+}
+
+std::vector<std::string> documentWarnings(const ChartDocument& document, std::vector<std::string> missingFonts,
+                                          bool drawing) {
     std::vector<std::string> warnings = document.warnings;
     if (const auto sizes = compressedSizes(document.model); sizes && drawing)
         warnings.push_back(compressionWarning(document.model, *sizes));
-    for (std::string& warning : missingFontWarnings(document, text)) warnings.push_back(std::move(warning));
+    for (std::string& warning : missingFonts) warnings.push_back(std::move(warning));
     return warnings;
 }
 

@@ -49,6 +49,10 @@ void sizeDocument(ChartDocument& document, const std::string& fileName,
 // scale.
 std::vector<std::string> documentWarnings(const ChartDocument& document, const TextEngine& text,
                                           bool drawing);
+// The same, the families this machine lacks already looked up
+// (missingFontWarnings).
+std::vector<std::string> documentWarnings(const ChartDocument& document, std::vector<std::string> missingFonts,
+                                          bool drawing);
 
 // The document served to the plug-in: the picture laid out around the plot,
 // the records pulled through `create` (measured with `text`), and the text

@@ -10,6 +10,7 @@
 #include "session/chart_facts.h"
 #include "session/plugin_modules.h"
 #include "session/plugin_path.h"
+#include "text/missing_fonts.h"
 
 namespace pie_render {
 
@@ -55,22 +56,40 @@ ChartRun::ChartRun(const std::string& text, ChartJob job, WarningSink warn)
       text_(threadTextEngine()),
       served_(serve()) {}
 
+// Whether the document's fonts are installed is asked while the chart is
+// served: on a thread of its own, with a font map of its own, while this
+// thread's engine has none (making one waits for fontconfig, and a chart
+// that measures no text never needs it); else with that engine, when asked.
+std::future<std::vector<std::string>> ChartRun::lookUpFonts() const {
+    if (!text_.ready()) {
+        try {
+            return std::async(std::launch::async, [this] {
+                fontconfigLoaded().wait();
+                const TextEngine engine;
+                return missingFontWarnings(document_, engine);
+            });
+        } catch (const std::system_error&) {  // no thread to spare
+        }
+    }
+    return std::async(std::launch::deferred, [this] { return missingFontWarnings(document_, text_); });
+}
+
 ServedDocument ChartRun::serve() const {
     const CreatePiePlotFn create =
         loadPlugin(job_.pluginPath.empty() ? defaultPluginPath() : job_.pluginPath);
-    // The warnings come before anything else is said, but are worked out once
-    // the chart is served (or has failed to be): asking whether the document's
-    // fonts are installed waits for fontconfig, and serving a chart that
-    // measures no text need not.
+    // The warnings come before anything else is said, but are told once the
+    // chart is served (or has failed to be).
+    std::future<std::vector<std::string>> missingFonts = lookUpFonts();
     const auto warn = [&] {
-        for (const std::string& warning : documentWarnings(document_, text_, !job_.forCheck)) warn_(warning);
+        for (const std::string& warning : documentWarnings(document_, missingFonts.get(), !job_.forCheck))
+            warn_(warning);
     };
     try {
         ServedDocument served = serveDocument(document_, create, text_);
         warn();
         return served;
     } catch (...) {
-        warn();
+        if (missingFonts.valid()) warn();
         throw;
     }
 }

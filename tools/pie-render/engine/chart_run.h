@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ public:
 
 private:
     ServedDocument serve() const;
+    std::future<std::vector<std::string>> lookUpFonts() const;
 
     ChartJob job_;
     WarningSink warn_;

@@ -98,6 +98,8 @@ public:
 
     // The context every layout is made in (its font map decides fallbacks).
     PangoContext* context() const;
+    // Whether the font map is made yet.
+    bool ready() const { return context_ != nullptr; }
 
 private:
     std::function<void()> beforeFirstUse_;
