@@ -8,9 +8,19 @@ namespace refhost {
 
 HostState::HostState(Host* host, ChartModel chartModel)
     : owner(host),
-      model(std::move(chartModel)),
+      ownModel(std::move(chartModel)),
+      model(*ownModel),
       arcStepDegrees(kDefaultArcStepDegrees),
       releaseMode(defaultRelease()) {
+    install();
+}
+
+HostState::HostState(Host* host, BorrowedModel borrowed)
+    : owner(host), model(*borrowed.model), arcStepDegrees(kDefaultArcStepDegrees), releaseMode(defaultRelease()) {
+    install();
+}
+
+void HostState::install() {
     services.state = this;
     installMemoryServices(services.table);
     installRecordServices(services.table);
@@ -23,7 +33,7 @@ HostState::HostState(Host* host, ChartModel chartModel)
     measureContext.state = this;
     buildChartStore(model, store);
     store.chart.measureContext = &measureContext;
-    formats.build(model);  // keyed by the pieces of this copy of the model
+    formats.build(model);  // keyed by the pieces of the model answered from
     measurer = makeFixedMeasurer();
 }
 
@@ -52,6 +62,7 @@ HostState::~HostState() {
 }
 
 Host::Host(ChartModel model) : impl_(std::make_unique<Impl>(this, std::move(model))) {}
+Host::Host(BorrowedModel model) : impl_(std::make_unique<Impl>(this, model)) {}
 Host::~Host() = default;
 
 ChartHost* Host::chartHost() { return &impl_->callbacks.table; }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -174,11 +175,13 @@ bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie,
                   int32_t slice, std::string* text);
 
 struct HostState {
-    explicit HostState(Host* owner, ChartModel chartModel);
+    HostState(Host* owner, ChartModel chartModel);
+    HostState(Host* owner, BorrowedModel borrowed);
     ~HostState();
     HostState(const HostState&) = delete;
     HostState& operator=(const HostState&) = delete;
 
+    void install();  // the tables, the description and the number formats
     static HostState* of(Host* host);
     static HostState& ofServices(RenderServices* services) {
         return *reinterpret_cast<ServicesTable*>(services)->state;
@@ -211,7 +214,8 @@ struct HostState {
     RecordList buildRichText(const RichText& text);
 
     Host* owner;
-    ChartModel model;
+    std::optional<ChartModel> ownModel;  // none when the model is borrowed
+    const ChartModel& model;
     ServicesTable services{};
     CallbackTable callbacks{};
     MeasureContext measureContext{};

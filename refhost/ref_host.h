@@ -263,9 +263,18 @@ public:
 // does not start with REC_TEXT_BEGIN or the measurer refuses or throws.
 std::unique_ptr<Measurer> makeFixedMeasurer();
 
+// A model the caller keeps alive and unchanged for the whole life of the
+// host that answers from it.
+struct BorrowedModel {
+    const ChartModel* model;
+};
+
 class Host {
 public:
     explicit Host(ChartModel model = {});
+    // Answers from the caller's model rather than a copy: a chart of a
+    // million slices would hold its names and fills twice.
+    explicit Host(BorrowedModel model);
     ~Host();  // disposes plots still alive and the host's own rich-text lists
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;

@@ -66,7 +66,7 @@ namespace {
 // `model` is the document's, or a copy that answers other explosion rooms.
 ServedDocument serveIn(const ChartDocument& document, const refhost::ChartModel& model, CreatePiePlotFn create,
                        const TextEngine& text, double shrink, double radius, double above, bool smallerFonts) {
-    ServedDocument served{layOutPicture(document, text), nullptr};
+    ServedDocument served{layOutPicture(document, text), nullptr, nullptr};
     const PlotRect pies = shrink > 0 ? shrunkPlot(served.layout.plot, radius, shrink, above) : served.layout.plot;
     served.session = std::make_unique<ChartSession>(model, create, std::make_unique<PangoMeasurer>(text), pies);
     placeOnPies(document, *served.session, text, served.layout, smallerFonts);
@@ -80,9 +80,11 @@ ServedDocument withGapBetweenPies(const ChartDocument& document, CreatePiePlotFn
     const int32_t gap = document.picture.pieGap * kUnitsPerPixel;
     const auto room = explosionRoomForGap(gatherFacts(document.model, *served.session), *served.session, gap);
     if (!room) return served;
-    refhost::ChartModel spaced = document.model;
-    for (refhost::Series& series : spaced.series) series.explosionAllowance = *room;
-    return serveIn(document, spaced, create, text, 0, 0, 0.5, true);
+    auto spaced = std::make_unique<refhost::ChartModel>(document.model);
+    for (refhost::Series& series : spaced->series) series.explosionAllowance = *room;
+    ServedDocument again = serveIn(document, *spaced, create, text, 0, 0, 0.5, true);
+    again.ownModel = std::move(spaced);
+    return again;
 }
 
 constexpr double kPi = 3.14159265358979323846;

@@ -59,6 +59,9 @@ std::vector<std::string> documentWarnings(const ChartDocument& document, std::ve
 // placed on the pies.
 struct ServedDocument {
     PictureLayout layout;
+    // The model the session answers from when it is not the document's (pies
+    // spaced apart); it outlives the session.
+    std::unique_ptr<const refhost::ChartModel> ownModel;
     std::unique_ptr<ChartSession> session;
 };
 // Throws SessionError when the plug-in refuses the chart.

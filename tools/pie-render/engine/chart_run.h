@@ -47,6 +47,9 @@ public:
     // documentWarnings says of the document. Throws
     // DocumentError, UsageError, PluginLoadError or SessionError.
     ChartRun(const std::string& text, ChartJob job, WarningSink warn);
+    // The session answers from the document where it lies.
+    ChartRun(const ChartRun&) = delete;
+    ChartRun& operator=(const ChartRun&) = delete;
 
     // The document as read and sized.
     const ChartDocument& document() const { return document_; }

@@ -161,7 +161,7 @@ void shortenToFit(std::vector<Measured>& texts, int32_t width, const TextEngine&
 
 std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const LegendSpec& spec,
                                        bool clockwise) {
-    refhost::Host host(model);
+    refhost::Host host(refhost::BorrowedModel{&model});
     std::vector<LegendEntry> entries;
     std::set<std::string> listed;
     std::optional<LegendEntry> other;

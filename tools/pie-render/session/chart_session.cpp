@@ -16,7 +16,7 @@ constexpr std::size_t kMaxRecords = 10000000;
 
 ChartSession::ChartSession(const refhost::ChartModel& model, CreatePiePlotFn create,
                            std::unique_ptr<refhost::Measurer> measurer, const PlotRect& bounds)
-    : host_(std::make_unique<refhost::Host>(model)), bounds_(bounds) {
+    : host_(std::make_unique<refhost::Host>(refhost::BorrowedModel{&model})), bounds_(bounds) {
     host_->setMeasurer(std::move(measurer));
     host_->recordArcRequests(true);
     int32_t status = 0;

@@ -22,6 +22,7 @@ public:
 
 class ChartSession {
 public:
+    // The host answers from `model` itself, which outlives the session.
     // Throws SessionError when the plug-in refuses the chart or fails to
     // deliver its records.
     ChartSession(const refhost::ChartModel& model, CreatePiePlotFn create,

@@ -136,6 +136,7 @@ std::unique_ptr<ServedChart> serveChart(const pie_render::ChartDocument& documen
     // As the tool serves it: pies drawn smaller where labels need the room.
     pie_render::ServedDocument made = pie_render::serveDocument(served->document, plugin.createPiePlot(), *served->text);
     served->layout = std::make_unique<pie_render::PictureLayout>(std::move(made.layout));
+    served->ownModel = std::move(made.ownModel);
     served->session = std::move(made.session);
     return served;
 }

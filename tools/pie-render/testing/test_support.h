@@ -60,6 +60,7 @@ struct ServedChart {
     pie_render::ChartDocument document;
     std::unique_ptr<pie_render::TextEngine> text;
     std::unique_ptr<pie_render::PictureLayout> layout;
+    std::unique_ptr<const refhost::ChartModel> ownModel;  // what the session answers from, if not the document
     std::unique_ptr<pie_render::ChartSession> session;
 };
 std::unique_ptr<ServedChart> serveChart(const pie_render::ChartDocument& document);
