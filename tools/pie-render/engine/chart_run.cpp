@@ -40,7 +40,7 @@ const TextEngine& threadTextEngine() {
     return text;
 }
 
-ChartDocument sizedDocument(const std::string& text, const ChartJob& job) {
+ChartDocument sizedDocument(std::string text, const ChartJob& job) {
     fontconfigLoaded();  // under way while the text is read
     ChartDocument document = parseChart(text, job.fileName, job.request.data);
     sizeDocument(document, job.fileName, job.request);
@@ -49,10 +49,10 @@ ChartDocument sizedDocument(const std::string& text, const ChartJob& job) {
 
 }  // namespace
 
-ChartRun::ChartRun(const std::string& text, ChartJob job, WarningSink warn)
+ChartRun::ChartRun(std::string text, ChartJob job, WarningSink warn)
     : job_(std::move(job)),
       warn_(std::move(warn)),
-      document_(sizedDocument(text, job_)),
+      document_(sizedDocument(std::move(text), job_)),
       text_(threadTextEngine()),
       served_(serve()) {}
 

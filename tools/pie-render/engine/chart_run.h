@@ -41,12 +41,13 @@ using WarningSink = std::function<void(const std::string&)>;
 // run is used on the thread that made it.
 class ChartRun {
 public:
-    // Reads and sizes the document, then loads the plug-in (once per path in
-    // the process) and serves it the chart: a bad document is reported as
-    // such whatever the plug-in. Before anything else, `warn` hears what
+    // Reads and sizes the document (its text released before the chart is
+    // served), then loads the plug-in (once per path in the process) and
+    // serves it the chart: a bad document is reported as such whatever the
+    // plug-in. Before anything else, `warn` hears what
     // documentWarnings says of the document. Throws
     // DocumentError, UsageError, PluginLoadError or SessionError.
-    ChartRun(const std::string& text, ChartJob job, WarningSink warn);
+    ChartRun(std::string text, ChartJob job, WarningSink warn);
     // The session answers from the document where it lies.
     ChartRun(const ChartRun&) = delete;
     ChartRun& operator=(const ChartRun&) = delete;

@@ -157,9 +157,9 @@ dorna_render_result* runCall(const char* json, std::size_t length,
         call.job.forCheck = forCheck;
         // A picture's format bounds its size; the check draws none.
         if (!forCheck) call.job.request.format = call.output.format;
-        const std::string text = documentText(json, length);
+        std::string text = documentText(json, length);
         if (needsPath && path == nullptr) throw ArgumentError("no file to write to (NULL)");
-        pie_render::ChartRun run(text, call.job, [result](const std::string& warning) {
+        pie_render::ChartRun run(std::move(text), call.job, [result](const std::string& warning) {
             result->warnings.push_back(warning);
         });
         work(run, call, *result);

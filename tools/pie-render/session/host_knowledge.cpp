@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "session/record_tags.h"
 
@@ -161,11 +162,21 @@ SliceFacts* shapeOwner(std::vector<PieFacts>& pies, const RecordTag& tag) {
 struct SliceRadii {
     int32_t rx = 0, ry = 0;
 };
+// By pie, then slot: a table rather than a tree, a chart having up to a
+// million slices.
+using RadiiTable = std::vector<std::vector<std::optional<SliceRadii>>>;
+
+RadiiTable radiiTableFor(const std::vector<PieFacts>& pies) {
+    RadiiTable radii;
+    radii.reserve(pies.size());
+    for (const PieFacts& pie : pies) radii.emplace_back(pie.slices.size());
+    return radii;
+}
 
 // Shapes are made right after the slice's style request, so they carry its
 // slot; a wedge gives its centre and radius.
 void addShapes(const std::vector<const DisplayRecord*>& records, std::vector<PieFacts>& pies,
-               std::map<std::pair<int32_t, int32_t>, SliceRadii>& radii) {
+               RadiiTable& radii) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const DisplayRecord& record = *records[i];
         if (record.kind != REC_FILL && record.kind != REC_PIE && record.kind != REC_POLYGON) continue;
@@ -177,23 +188,24 @@ void addShapes(const std::vector<const DisplayRecord*>& records, std::vector<Pie
         if (record.kind != REC_PIE) continue;
         grow(slice->shapeExtent, wedgeExtent(record.as.pie));
         slice->centre = PlotPoint{record.as.pie.centreX, record.as.pie.centreY};
-        radii[{tag.pie, tag.slice}] = {record.as.pie.radius, record.as.pie.radius};
+        radii[static_cast<std::size_t>(tag.pie)][static_cast<std::size_t>(tag.slice)] =
+            SliceRadii{record.as.pie.radius, record.as.pie.radius};
     }
 }
 
 // Every arc of a slice is centred on the slice's centre; its outer edge (and
 // a 3D pie's rim walls) has the pie's radii, a hole's edge the hole's.
 void addArcs(const std::vector<refhost::ArcRequest>& arcs, int32_t holePercent,
-             std::vector<PieFacts>& pies, std::map<std::pair<int32_t, int32_t>, SliceRadii>& radii) {
+             std::vector<PieFacts>& pies, RadiiTable& radii) {
     for (const refhost::ArcRequest& request : arcs) {
         SliceFacts* slice = shapeOwner(pies, {request.pie, request.slice});
         if (slice == nullptr) continue;
         slice->centre = PlotPoint{request.arc.centreX, request.arc.centreY};
         const SliceRadii arc{request.arc.radiusX, request.arc.radiusY};
-        auto known = radii.find({request.pie, request.slice});
+        std::optional<SliceRadii>& known =
+            radii[static_cast<std::size_t>(request.pie)][static_cast<std::size_t>(request.slice)];
         const bool holeOutside = holePercent > 100;
-        if (known == radii.end() || (holeOutside ? arc.rx < known->second.rx : arc.rx > known->second.rx))
-            radii[{request.pie, request.slice}] = arc;
+        if (!known || (holeOutside ? arc.rx < known->rx : arc.rx > known->rx)) known = arc;
     }
 }
 
@@ -222,15 +234,15 @@ int32_t depthOf(const std::vector<const DisplayRecord*>& records, const PieFacts
 
 // The pie's centre: an unexploded slice's, else the first slice's moved
 // back by its explosion along its mid angle, as the drawing pass moved it.
-void placePie(const std::map<std::pair<int32_t, int32_t>, SliceRadii>& radii, PieFacts& pie) {
+void placePie(const std::vector<std::optional<SliceRadii>>& radii, PieFacts& pie) {
     const SliceFacts* chosen = nullptr;
     for (int32_t slot : pie.counterClockwise) {
         const SliceFacts& slice = pie.slices[static_cast<std::size_t>(slot)];
-        if (!slice.centre || radii.count({pie.index, slot}) == 0) continue;
+        if (!slice.centre || !radii[static_cast<std::size_t>(slot)]) continue;
         if (chosen == nullptr || (slice.explosion == 0 && chosen->explosion != 0)) chosen = &slice;
     }
     if (chosen == nullptr) return;
-    const SliceRadii r = radii.at({pie.index, chosen->slot});
+    const SliceRadii r = *radii[static_cast<std::size_t>(chosen->slot)];
     pie.drawn = true;
     pie.rx = r.rx;
     pie.ry = r.ry;
@@ -307,11 +319,11 @@ std::vector<PieFacts> gatherFacts(const refhost::ChartModel& model, const ChartS
     const ChartDesc& chart = session.description();
     const std::vector<const DisplayRecord*>& records = session.records();
     std::vector<PieFacts> pies = describeChart(model, chart, session.host());
-    std::map<std::pair<int32_t, int32_t>, SliceRadii> radii;
+    RadiiTable radii = radiiTableFor(pies);
     addShapes(records, pies, radii);
     addArcs(session.host().arcRequests(), chart.holePercent, pies, radii);
     for (PieFacts& pie : pies) {
-        placePie(radii, pie);
+        placePie(radii[static_cast<std::size_t>(pie.index)], pie);
         if (chart.chartKind == kChartKind3d) pie.depth = depthOf(records, pie);
         for (const SliceFacts& slice : pie.slices) grow(pie.extent, slice.shapeExtent);
     }

@@ -63,21 +63,22 @@ struct KnownFrame {
     TextBeginFields box{};       // as the plug-in placed it
 };
 
+// The small fields share words (a chart may know a million slices).
 struct SliceFacts {
     int32_t slot = 0;                    // its index in values and order, the id of its style request
     int32_t categoryId = 0;              // category index, or -2 for the other slice
     std::string category;                // the category's name, "Other" for the other slice
-    bool isOther = false;
     std::vector<std::string> gathered;   // the categories an other slice folds in
     double value = 0;
     double fraction = 0;                 // of the series total
     double start = 0, end = 0, mid = 0;  // radians, accumulated as the drawing pass does
-    int32_t explosion = 0;               // percent of the radii, as answered
     refhost::Fill fill;                  // as answered
+    int32_t explosion = 0;               // percent of the radii, as answered
+    bool isOther = false;
     bool hasOutsideLabel = false, hasInsideLabel = false;  // as the label answers make them
     std::optional<PlotPoint> centre;     // where its shapes were drawn from; none when it drew none
-    std::vector<std::size_t> shapeRecords;  // indices of its REC_FILL, REC_PIE and REC_POLYGON records
     std::optional<UnitBox> shapeExtent;  // the box of its shapes
+    std::vector<std::size_t> shapeRecords;  // indices of its REC_FILL, REC_PIE and REC_POLYGON records
     std::vector<KnownFrame> frames;      // its label frames, in stream order
 };
 
