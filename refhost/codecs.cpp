@@ -281,6 +281,9 @@ bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie,
     return true;
 }
 
+// Tabled requests at most, 16 MB of indices: a larger chart's go in the tree.
+constexpr std::size_t kMostTabledRequests = std::size_t{1} << 22;
+
 void NumberFormatTable::build(const ChartModel& model) {
     styles.assign(1, NumberStyle{});  // index 0: pieces without a host format
     auto addLabels = [&](const Labels& labels) {
@@ -292,20 +295,41 @@ void NumberFormatTable::build(const ChartModel& model) {
     };
     addLabels(model.labels);
     for (const auto& entry : model.sliceLabels) addLabels(entry.second);
+    const std::size_t perPie = model.categories.size() + 2;
+    const bool tabled = model.series.size() <= kMostTabledRequests / perPie;
+    slicesAPie = tabled ? perPie : 0;
+    requestOfSlice.assign(tabled ? model.series.size() : 0, {});
+}
+
+uint32_t NumberFormatTable::requestFor(int32_t pie, int32_t slice) {
+    const std::pair<int32_t, int32_t> key{pie, slice};
+    const bool tabled = pie >= 0 && static_cast<std::size_t>(pie) < requestOfSlice.size() && slice >= -2 &&
+                        static_cast<std::size_t>(slice) + 2 < slicesAPie;
+    if (!tabled) {
+        const auto known = requestIndex.find(key);
+        if (known != requestIndex.end()) return known->second;
+        const auto index = static_cast<uint32_t>(requests.size());
+        requestIndex.emplace(key, index);
+        requests.push_back(key);
+        return index;
+    }
+    std::vector<uint32_t>& ofPie = requestOfSlice[static_cast<std::size_t>(pie)];
+    if (ofPie.empty()) ofPie.assign(slicesAPie, kNoRequest);  // a pie's first request
+    uint32_t& index = ofPie[static_cast<std::size_t>(slice + 2)];
+    if (index == kNoRequest) {
+        index = static_cast<uint32_t>(requests.size());
+        requests.push_back(key);
+    }
+    return index;
 }
 
 NumberFormat NumberFormatTable::encode(const Piece& piece, int32_t pie, int32_t slice) {
     const auto style = styleOfPiece.find(&piece);
     const uint32_t styleIndex = style == styleOfPiece.end() ? 0 : style->second;
-    const std::pair<int32_t, int32_t> key{pie, slice};
-    auto request = requestIndex.find(key);
-    if (request == requestIndex.end()) {
-        request = requestIndex.emplace(key, static_cast<uint32_t>(requests.size())).first;
-        requests.push_back(key);
-    }
+    const uint32_t request = requestFor(pie, slice);
     NumberFormat format;
     put<uint32_t>(format.host, styleIndex);
-    put<uint32_t>(format.host + 4, request->second);
+    put<uint32_t>(format.host + 4, request);
     return format;
 }
 

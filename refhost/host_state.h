@@ -159,7 +159,17 @@ struct NumberFormatTable {
     std::vector<NumberStyle> styles;
     std::map<const Piece*, uint32_t> styleOfPiece;
     std::vector<std::pair<int32_t, int32_t>> requests;
+    // The request index of each (pie, slice) of the model's chart, by pie
+    // then slice + 2 (-2 the other slice, -1 the whole pie); kNoRequest
+    // until asked. A table rather than a tree: a chart may have a million
+    // slices. Pies and slices outside the model, and a chart too large for
+    // a table, go in requestIndex.
+    static constexpr uint32_t kNoRequest = UINT32_MAX;
+    std::vector<std::vector<uint32_t>> requestOfSlice;
+    std::size_t slicesAPie = 0;  // categories + 2; 0: no table
     std::map<std::pair<int32_t, int32_t>, uint32_t> requestIndex;
+
+    uint32_t requestFor(int32_t pie, int32_t slice);
 
     void build(const ChartModel& model);
     NumberFormat encode(const Piece& piece, int32_t pie, int32_t slice);

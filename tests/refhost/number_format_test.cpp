@@ -100,6 +100,20 @@ TEST_F(SumTo100, LargestRemainderGivesTheMissingUnitsInOrder) {
     EXPECT_EQ(percents(uneven, {0, 1, 2}), (std::vector<std::string>{"14%", "29%", "57%"}));
 }
 
+// Each request names its slice again when its number is written: asked out
+// of order, twice, and between them a slice the chart does not have.
+TEST_F(SumTo100, EveryRequestKeepsItsSlice) {
+    refhost::ChartModel uneven = thirds(0, true);
+    uneven.series[0].values = {1, 2, 4};
+    const std::vector<std::string> texts = percents(uneven, {2, 7, 0, 1, 2, 0});
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[0], "57%");
+    EXPECT_EQ(texts[2], "14%");
+    EXPECT_EQ(texts[3], "29%");
+    EXPECT_EQ(texts[4], "57%");
+    EXPECT_EQ(texts[5], "14%");
+}
+
 TEST_F(SumTo100, TheOtherSliceTakesPart) {
     refhost::ChartModel model = thirds(0, true);
     model.categories.push_back("d");
