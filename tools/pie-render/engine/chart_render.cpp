@@ -66,10 +66,11 @@ namespace {
 // `model` is the document's, or a copy that answers other explosion rooms.
 ServedDocument serveIn(const ChartDocument& document, const refhost::ChartModel& model, CreatePiePlotFn create,
                        const TextEngine& text, double shrink, double radius, double above, bool smallerFonts) {
-    ServedDocument served{layOutPicture(document, text), nullptr, nullptr};
+    ServedDocument served{layOutPicture(document, text), nullptr, nullptr, std::nullopt};
     const PlotRect pies = shrink > 0 ? shrunkPlot(served.layout.plot, radius, shrink, above) : served.layout.plot;
     served.session = std::make_unique<ChartSession>(model, create, std::make_unique<PangoMeasurer>(text), pies);
-    placeOnPies(document, *served.session, text, served.layout, smallerFonts);
+    served.facts = gatherFacts(document.model, *served.session);
+    placeOnPies(document, *served.facts, *served.session, text, served.layout, smallerFonts);
     return served;
 }
 
@@ -78,7 +79,8 @@ ServedDocument serveIn(const ChartDocument& document, const refhost::ChartModel&
 ServedDocument withGapBetweenPies(const ChartDocument& document, CreatePiePlotFn create, const TextEngine& text,
                                   ServedDocument served) {
     const int32_t gap = document.picture.pieGap * kUnitsPerPixel;
-    const auto room = explosionRoomForGap(gatherFacts(document.model, *served.session), *served.session, gap);
+    std::vector<PieFacts> gathered;
+    const auto room = explosionRoomForGap(factsOf(document, served, gathered), *served.session, gap);
     if (!room) return served;
     auto spaced = std::make_unique<refhost::ChartModel>(document.model);
     for (refhost::Series& series : spaced->series) series.explosionAllowance = *room;
@@ -108,6 +110,13 @@ std::vector<std::string> documentWarnings(const ChartDocument& document, std::ve
     return warnings;
 }
 
+const std::vector<PieFacts>& factsOf(const ChartDocument& document, const ServedDocument& served,
+                                     std::vector<PieFacts>& gathered) {
+    if (served.facts) return *served.facts;
+    gathered = gatherFacts(document.model, *served.session);
+    return gathered;
+}
+
 ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn create,
                              const TextEngine& text) {
     std::size_t slices = 0;
@@ -118,7 +127,8 @@ ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn crea
     ServedDocument served = serveIn(document, document.model, create, text, 0, 0, 0.5, !shrinkable);
     if (document.model.series.size() > 1) return withGapBetweenPies(document, create, text, std::move(served));
     if (!shrinkable || served.layout.labelsShort.none()) return served;
-    const auto pies = gatherFacts(document.model, *served.session);
+    std::vector<PieFacts> gathered;
+    const std::vector<PieFacts>& pies = factsOf(document, served, gathered);
     const double radius = pies.empty() ? 0 : std::max(pies[0].rx, pies[0].ry);
     // No smaller than keeps its thinnest slice's rim a pixel long (--check's thin slice).
     double thinnest = 1;
@@ -146,15 +156,16 @@ namespace {
 std::string chartSvg(const ChartDocument& document, const ServedDocument& served,
                      const std::vector<const DisplayRecord*>& records, const TextEngine& text,
                      SvgUnit unit) {
-    const auto pies = gatherFacts(document.model, *served.session);
+    std::vector<PieFacts> gathered;
+    const std::vector<PieFacts>& pies = factsOf(document, served, gathered);
     return writeSvg(document, pies, records, text, unit);
 }
 
 SvgPieces chartSvgPieces(const ChartDocument& document, const ServedDocument& served,
                          const std::vector<const DisplayRecord*>& records, const TextEngine& text,
                          SvgUnit unit) {
-    const auto pies = gatherFacts(document.model, *served.session);
-    return svgPieces(document, pies, records, text, unit);
+    std::vector<PieFacts> gathered;
+    return svgPieces(document, factsOf(document, served, gathered), records, text, unit);
 }
 
 // Paints a PNG's or PDF's surface.
@@ -164,8 +175,10 @@ std::function<void(cairo_t*)> chartPainter(const ChartDocument& document,
                                            const std::vector<const DisplayRecord*>& records,
                                            const TextEngine& text) {
     auto rims = std::make_shared<RimWalls>();
-    if (document.rimShading)
-        *rims = rimWalls(gatherFacts(document.model, *served.session), served.session->records());
+    if (document.rimShading) {
+        std::vector<PieFacts> gathered;
+        *rims = rimWalls(factsOf(document, served, gathered), served.session->records());
+    }
     return [&document, &fileName, &records, &text, rims](cairo_t* cr) {
         setPdfTitle(cr, pdfTitle(document, fileName));
         paintChart(cr, document, records, text, rims.get());

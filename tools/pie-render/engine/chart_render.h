@@ -63,7 +63,13 @@ struct ServedDocument {
     // spaced apart); it outlives the session.
     std::unique_ptr<const refhost::ChartModel> ownModel;
     std::unique_ptr<ChartSession> session;
+    // What the host knows of the session (gatherFacts), as the text was
+    // placed from it; dropped (none) by a run that will not read it again.
+    std::optional<std::vector<PieFacts>> facts;
 };
+// The served chart's facts as kept, else gathered anew into `gathered`.
+const std::vector<PieFacts>& factsOf(const ChartDocument& document, const ServedDocument& served,
+                                     std::vector<PieFacts>& gathered);
 // Throws SessionError when the plug-in refuses the chart.
 ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn create,
                              const TextEngine& text);

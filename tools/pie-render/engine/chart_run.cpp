@@ -86,6 +86,8 @@ ServedDocument ChartRun::serve() const {
     };
     try {
         ServedDocument served = serveDocument(document_, create, text_);
+        // Kept for an SVG or the check, which read them again; a PNG or PDF does not.
+        if (!job_.forCheck && job_.request.format != PictureFormat::svg) served.facts.reset();
         warn();
         return served;
     } catch (...) {
@@ -96,7 +98,8 @@ ServedDocument ChartRun::serve() const {
 
 CheckOutcome ChartRun::check(bool json) const {
     const ChartSession& session = *served_.session;
-    const auto pies = gatherFacts(document_.model, session);
+    std::vector<PieFacts> gathered;
+    const std::vector<PieFacts>& pies = factsOf(document_, served_, gathered);
     // The labels where they are drawn, moved apart or not, and the picture
     // as drawn for its geometry.
     const auto drawnRecords = pictureRecords(session, served_.layout);

@@ -20,9 +20,8 @@ PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& eng
     return layout;
 }
 
-void placeOnPies(const ChartDocument& document, const ChartSession& session,
+void placeOnPies(const ChartDocument& document, const std::vector<PieFacts>& pies, const ChartSession& session,
                  const TextEngine& engine, PictureLayout& layout, bool smallerFonts) {
-    const auto pies = gatherFacts(document.model, session);
     placeCentreTexts(document, pies, engine, layout.records);
     layout.labelsShort = spreadLabels(document.labelLayout, pies, session.records(), layout.plot, engine,
                                         layout.labels, layout.records,

@@ -21,8 +21,9 @@ struct PictureLayout {
 
 PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& engine);
 // Once the plug-in has laid the pies out: the text placed on them, the
-// labels' fonts made smaller where room is short only when `smallerFonts`.
-void placeOnPies(const ChartDocument& document, const ChartSession& session,
+// labels' fonts made smaller where room is short only when `smallerFonts`;
+// `pies` is what the host knows of the session (gatherFacts).
+void placeOnPies(const ChartDocument& document, const std::vector<PieFacts>& pies, const ChartSession& session,
                  const TextEngine& engine, PictureLayout& layout, bool smallerFonts = true);
 
 // Room for labels is made first by drawing the pies smaller: the plot
