@@ -331,8 +331,9 @@ TEST(Interrupted, ASignalDuringABatchOnManyThreadsLeavesNoTemporary) {
     for (const std::string& option : {std::string("--out-dir"), folder.file("out"), std::string("-j"), std::string("16")})
         arguments.push_back(option);
     std::filesystem::create_directory(folder.file("out"));
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     for (int round = 0; round < 20; ++round) {
-        const int signal = round % 2 ? SIGTERM : SIGINT;
+        const int signal = signals[round % 3];
         const Spawned spawned = spawnTool(arguments, "", "", folder.file("err"), 0, false);
         // Into the thick of it: some pictures written, most still to come.
         for (int i = 0; i < 20000 && std::filesystem::is_empty(folder.file("out")); ++i)
@@ -342,6 +343,7 @@ TEST(Interrupted, ASignalDuringABatchOnManyThreadsLeavesNoTemporary) {
         int status = 0;
         waitpid(spawned.pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the batch ended before the signal came";
+        EXPECT_EQ(WTERMSIG(status), signal) << "round " << round;
         std::vector<std::string> hidden;
         for (const auto& entry : std::filesystem::directory_iterator(folder.file("out"))) {
             const std::string name = entry.path().filename().string();
