@@ -45,8 +45,13 @@ void removeAndEnd(int signal) {
     }
     for (Slot& slot : gSlots)
         if (slot.live.load(std::memory_order_acquire)) unlink(slot.path);
-    // SA_RESETHAND restored the default action; the signal raised here is
-    // delivered once this handler returns.
+    // The handler stays installed until now, so a repeat of the signal
+    // landing on another thread meanwhile cleans up too rather than ending
+    // the process mid-scan. The signal raised here is held until this
+    // handler returns, then ends the process by the default action.
+    struct sigaction ending {};
+    ending.sa_handler = SIG_DFL;
+    sigaction(signal, &ending, nullptr);
     raise(signal);
 }
 
@@ -72,7 +77,6 @@ void removeTemporariesOnSignals() {
     std::call_once(installed, [] {
         struct sigaction action {};
         action.sa_handler = removeAndEnd;
-        action.sa_flags = SA_RESETHAND;
         action.sa_mask = fatalSet();
         for (int signal : kFatalSignals) {
             struct sigaction previous {};

@@ -319,9 +319,13 @@ TEST(Interrupted, ASignalWhileDrawingRemovesTheTemporary) {
     }
 }
 
-// Sixteen threads creating temporaries while the signal lands on one of
-// them: none may create one after the handler has looked.
-TEST(Interrupted, ASignalDuringABatchOnManyThreadsLeavesNoTemporary) {
+// Batches of 3,000 pictures at -j 16, each ended by a signal sent `sends`
+// times back to back, in the thick of it: sixteen threads creating
+// temporaries while the signal lands on one of them. None may create one
+// after the handler has looked, and a repeat of the signal arriving on
+// another thread while the handler removes them must not end the process
+// first.
+void expectBatchesEndedByASignalLeaveNoTemporary(int sends) {
     ScratchFolder folder;
     std::vector<std::string> arguments;
     for (int i = 0; i < 3000; ++i) {
@@ -335,11 +339,11 @@ TEST(Interrupted, ASignalDuringABatchOnManyThreadsLeavesNoTemporary) {
     for (int round = 0; round < 20; ++round) {
         const int signal = signals[round % 3];
         const Spawned spawned = spawnTool(arguments, "", "", folder.file("err"), 0, false);
-        // Into the thick of it: some pictures written, most still to come.
+        // Some pictures written, most still to come.
         for (int i = 0; i < 20000 && std::filesystem::is_empty(folder.file("out")); ++i)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 5));
-        kill(spawned.pid, signal);
+        for (int i = 0; i < sends; ++i) kill(spawned.pid, signal);
         int status = 0;
         waitpid(spawned.pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the batch ended before the signal came";
@@ -353,6 +357,15 @@ TEST(Interrupted, ASignalDuringABatchOnManyThreadsLeavesNoTemporary) {
         EXPECT_TRUE(hidden.empty()) << "round " << round << ", signal " << signal << ": "
                                     << hidden.size() << " left, such as " << hidden.front();
     }
+}
+
+TEST(Interrupted, ASignalDuringABatchOnManyThreadsLeavesNoTemporary) {
+    expectBatchesEndedByASignalLeaveNoTemporary(1);
+}
+
+// Sent five times: pressed again, or sent by more than one sender.
+TEST(Interrupted, ASignalRepeatedDuringABatchLeavesNoTemporary) {
+    expectBatchesEndedByASignalLeaveNoTemporary(5);
 }
 
 TEST(Interrupted, AFileSizeLimitLeavesNothingBeside) {
