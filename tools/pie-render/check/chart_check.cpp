@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "check/drawn_geometry.h"
+#include "check/shape_index.h"
 #include "session/record_tags.h"
 
 #include "document/chart_document.h"
@@ -379,11 +380,12 @@ private:
         endKind("text-outside-picture");
         for (const DrawnText& t : picture_.texts) checkTextSize(t);
         endKind("text-too-small");
-        std::vector<Rect> shapeBounds;
-        for (const DrawnShape& shape : picture_.shapes) shapeBounds.push_back(shape.polygon.bounds);
-        const RectGrid shapes(shapeBounds);
+        std::vector<const Polygon*> polygons;
+        for (const DrawnShape& shape : picture_.shapes) polygons.push_back(&shape.polygon);
+        const ShapeIndex shapes(polygons);
         for (const DrawnText& t : picture_.texts) checkTextOnShapes(t, shapes);
         endKind("text-on-shapes");
+        findFaces();
         for (const DrawnText& t : picture_.texts) checkInsideFace(t);
         endKind("inside-label-too-wide");
         checkLines();
@@ -416,15 +418,14 @@ private:
 
     // No text but an inside label stands on a pie's shapes; an inside label
     // only on its own slice's. Ink is allowed a pixel's edge (anti-aliasing).
-    void checkTextOnShapes(const DrawnText& t, const RectGrid& grid) {
+    void checkTextOnShapes(const DrawnText& t, const ShapeIndex& shapes) {
         const bool inside = isInside(t);
         for (const Rect& ink : t.ink) {
             const Rect core = grown(ink, -kUnitsPerPixel);
             if (core.empty()) continue;
-            for (std::size_t k : grid.near(core)) {
+            for (std::size_t k : shapes.overlapping(core)) {
                 const DrawnShape& shape = picture_.shapes[k];
                 if (inside && shape.tag.pie == t.tag.pie) continue;  // its own face: judged below
-                if (!overlaps(shape.polygon, core)) continue;
                 if (listing("text-on-shapes")) {
                     const PieFacts* p = shape.tag.pie >= 0 && std::size_t(shape.tag.pie) < pies_.size() ? &pie(shape.tag.pie) : nullptr;
                     const std::string whose = p ? (shape.tag.slice >= 0 && std::size_t(shape.tag.slice) < p->slices.size()
@@ -439,15 +440,27 @@ private:
         }
     }
 
-    // An inside label's ink lies on its slice's face (its last shape: a 3D
-    // slice's top face), a pixel's edge allowed.
+    // The slot an inside label's slice has among its pie's shapes' tags.
+    std::pair<int32_t, int32_t> faceKey(const DrawnText& t) const {
+        return {t.tag.pie, pie(t.tag.pie).slotOfTag(t.tag.slice)};
+    }
+
+    // Each inside label's slice face (its last shape: a 3D slice's top
+    // face), found in one pass over the shapes.
+    void findFaces() {
+        for (const DrawnText& t : picture_.texts)
+            if (isInside(t) && !t.ink.empty()) faces_[faceKey(t)] = nullptr;
+        if (faces_.empty()) return;
+        for (const DrawnShape& shape : picture_.shapes) {
+            const auto at = faces_.find({shape.tag.pie, shape.tag.slice});
+            if (at != faces_.end()) at->second = &shape;
+        }
+    }
+
+    // An inside label's ink lies on its slice's face, a pixel's edge allowed.
     void checkInsideFace(const DrawnText& t) {
         if (!isInside(t) || t.ink.empty()) return;
-        const PieFacts& p = pie(t.tag.pie);
-        const int32_t slot = p.slotOfTag(t.tag.slice);
-        const DrawnShape* face = nullptr;
-        for (const DrawnShape& shape : picture_.shapes)
-            if (shape.tag.pie == t.tag.pie && shape.tag.slice == slot) face = &shape;
+        const DrawnShape* face = faces_.at(faceKey(t));
         bool fits = face != nullptr;
         for (const Rect& ink : t.ink) fits = fits && inside(grown(ink, -kUnitsPerPixel), face->polygon);
         if (fits || !listing("inside-label-too-wide")) return;
@@ -588,6 +601,7 @@ private:
     const DrawnChart* drawn_;
     DrawnPicture picture_;
     std::set<const DisplayRecord*> insideBegins_;
+    std::map<std::pair<int32_t, int32_t>, const DrawnShape*> faces_;  // by pie and slot
     std::vector<Finding> findings_;
     std::map<std::string, std::size_t> listed_, unlisted_;
 };
