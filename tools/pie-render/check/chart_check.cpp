@@ -540,7 +540,7 @@ private:
             for (auto b = std::next(a); b != byPie.end(); ++b) {
                 if (!intersects(grown(extent[a->first], kUnitsPerPixel / 2.0), grown(extent[b->first], kUnitsPerPixel / 2.0)))
                     continue;
-                if (!touch(a->second, b->second) || !listing("pies-touch")) continue;
+                if (!touch(a->second, extent[a->first], b->second, extent[b->first]) || !listing("pies-touch")) continue;
                 add("pies-touch", "pies touch: " + pieName(pie(a->first)) + " and " + pieName(pie(b->first)) +
                                       " have shapes less than a pixel apart",
                     {{"pies", {pieJson(pie(a->first)), pieJson(pie(b->first))}}});
@@ -548,8 +548,18 @@ private:
     }
 
     // Shapes of two pies overlap, or come within half a pixel at a corner.
-    static bool touch(const std::vector<const DrawnShape*>& a, const std::vector<const DrawnShape*>& b) {
+    // Only shapes that reach the other pie's extent are paired: neighbours
+    // of a grid whose boxes meet at a side share a strip, not every shape.
+    static bool touch(const std::vector<const DrawnShape*>& allOfA, const Rect& extentOfA,
+                      const std::vector<const DrawnShape*>& allOfB, const Rect& extentOfB) {
         const double near = kUnitsPerPixel / 2.0;
+        const auto reaching = [&](const std::vector<const DrawnShape*>& shapes, const Rect& other) {
+            std::vector<const DrawnShape*> kept;
+            for (const DrawnShape* shape : shapes)
+                if (intersects(grown(shape->polygon.bounds, near), other)) kept.push_back(shape);
+            return kept;
+        };
+        const std::vector<const DrawnShape*> a = reaching(allOfA, extentOfB), b = reaching(allOfB, grown(extentOfA, near));
         for (const DrawnShape* s : a)
             for (const DrawnShape* t : b) {
                 if (!intersects(grown(s->polygon.bounds, near), t->polygon.bounds)) continue;
