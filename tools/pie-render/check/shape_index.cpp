@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 namespace pie_render {
 
@@ -21,6 +23,10 @@ void keepOnce(std::vector<uint32_t>* owners) {
 }  // namespace
 
 ShapeIndex::ShapeIndex(const std::vector<const Polygon*>& polygons) : polygons_(polygons) {
+    // Edges are numbered in 32 bits to keep the entries small.
+    std::size_t points = 0;
+    for (const Polygon* polygon : polygons_) points += polygon->points.size();
+    if (std::max(points, polygons_.size()) >= std::numeric_limits<uint32_t>::max()) throw std::length_error("too many shape points to index");
     // Shapes of fewer than three points overlap nothing, so they file nothing.
     bool first = true;
     for (uint32_t o = 0; o < uint32_t(polygons_.size()); ++o) {
