@@ -148,11 +148,6 @@ void fillTitle(HostState& state, int32_t pie, LabelSpec* out) {
     out->hasRichText = list ? 1 : 0;
 }
 
-const Labels& labelsOf(const ChartModel& model, int32_t pie, int32_t slice) {
-    const auto own = model.sliceLabels.find({pie, slice});
-    return own != model.sliceLabels.end() ? own->second : model.labels;
-}
-
 void fillPiece(HostState& state, PieceKind kind, int32_t pie, int32_t slice, LabelSpec* out) {
     const ChartModel& model = state.model;
     const Labels& labels = labelsOf(model, pie, slice);
@@ -339,6 +334,17 @@ void installChartCallbacks(ChartHost& table) {
 }
 
 Fill Host::sliceFill(int32_t pie, int32_t slice) const { return fillFor(*impl_, pie, slice); }
+
+const Labels& labelsOf(const ChartModel& model, int32_t pie, int32_t slice) {
+    const auto own = model.sliceLabels.find({pie, slice});
+    if (own != model.sliceLabels.end()) return own->second;
+    if (pie >= 0 && slice >= 0 && std::size_t(pie) < model.variantOfSlice.size()) {
+        const std::vector<uint32_t>& variants = model.variantOfSlice[std::size_t(pie)];
+        if (std::size_t(slice) < variants.size() && variants[std::size_t(slice)] < model.labelVariants.size())
+            return model.labelVariants[variants[std::size_t(slice)]];
+    }
+    return model.labels;
+}
 
 const Labels& Host::sliceLabels(int32_t pie, int32_t slice) const {
     return labelsOf(impl_->model, pie, slice);

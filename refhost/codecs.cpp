@@ -295,6 +295,7 @@ void NumberFormatTable::build(const ChartModel& model) {
     };
     addLabels(model.labels);
     for (const auto& entry : model.sliceLabels) addLabels(entry.second);
+    for (const Labels& variant : model.labelVariants) addLabels(variant);
     const std::size_t perPie = model.categories.size() + 2;
     const bool tabled = model.series.size() <= kMostTabledRequests / perPie;
     slicesAPie = tabled ? perPie : 0;

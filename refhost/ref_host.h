@@ -139,6 +139,7 @@ struct Piece {
 struct Labels {
     Piece name, value, percent;
 };
+constexpr uint32_t kNoLabelVariant = 0xffffffffu;
 
 struct Series {
     std::string name;
@@ -188,9 +189,19 @@ struct ChartModel {
     std::map<std::pair<int32_t, int32_t>, int32_t> explosions;   // (pie, slice)
     Labels labels;                                               // every slice
     std::map<std::pair<int32_t, int32_t>, Labels> sliceLabels;   // (pie, slice); slice -2 = other
+    // Slices without their own sliceLabels answered with one of a few
+    // variants of `labels` (inside text recoloured for their fill):
+    // variantOfSlice[pie][slot] indexes labelVariants, kNoLabelVariant for
+    // `labels` itself. A million slices share a handful of variants.
+    std::vector<Labels> labelVariants;
+    std::vector<std::vector<uint32_t>> variantOfSlice;
     Font titleFont;
     Rgba background{255, 255, 255, 255};
 };
+
+// What the label callbacks answer for the pie's slice (slice -2: the other
+// slice): its own sliceLabels, else its variant of labels, else labels.
+const Labels& labelsOf(const ChartModel& model, int32_t pie, int32_t slice);
 
 // Every slot the reference host implements, for counting, logging and faults.
 enum class Slot {

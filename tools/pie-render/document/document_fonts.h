@@ -31,6 +31,7 @@ void forEachFont(Document& document, Visit visit) {
     visit(model.titleFont);
     labels(model.labels);
     for (auto& entry : model.sliceLabels) labels(entry.second);
+    for (auto& variant : model.labelVariants) labels(variant);
     for (auto& series : model.series)
         if (series.title) runs(*series.title);
     auto& extras = document.extras;

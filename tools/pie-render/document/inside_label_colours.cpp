@@ -47,6 +47,41 @@ void recolour(refhost::Piece& piece, const refhost::Rgba& colour) {
             run.font->colour = colour;
 }
 
+bool sameFont(const std::optional<refhost::Font>& a, const std::optional<refhost::Font>& b) {
+    if (!a || !b) return !a && !b;
+    const refhost::Rgba &x = a->colour, &y = b->colour;
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+
+bool sameRuns(const std::optional<refhost::RichText>& a, const std::optional<refhost::RichText>& b) {
+    if (!a || !b) return !a && !b;
+    if (a->size() != b->size()) return false;
+    for (std::size_t i = 0; i < a->size(); ++i)
+        if (!sameFont((*a)[i].font, (*b)[i].font)) return false;
+    return true;
+}
+
+// Variants of the chart's labels differ only in their fonts' colours.
+bool sameVariant(const refhost::Labels& a, const refhost::Labels& b) {
+    const refhost::Piece* const x[] = {&a.name, &a.value, &a.percent};
+    const refhost::Piece* const y[] = {&b.name, &b.value, &b.percent};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!sameFont(x[i]->font, y[i]->font) || !sameRuns(x[i]->richText, y[i]->richText)) return false;
+    return true;
+}
+
+// A slice answered with a recoloured copy of the chart's labels shares it
+// with every other slice recoloured alike.
+void shareVariant(refhost::ChartModel& model, std::size_t pie, std::size_t slot, refhost::Labels labels) {
+    uint32_t index = 0;
+    while (index < model.labelVariants.size() && !sameVariant(model.labelVariants[index], labels)) ++index;
+    if (index == model.labelVariants.size()) model.labelVariants.push_back(std::move(labels));
+    if (model.variantOfSlice.size() <= pie) model.variantOfSlice.resize(model.series.size());
+    std::vector<uint32_t>& ofPie = model.variantOfSlice[pie];
+    if (ofPie.empty()) ofPie.assign(model.categories.size(), refhost::kNoLabelVariant);
+    ofPie[slot] = index;
+}
+
 }  // namespace
 
 int32_t otherSlotOf(const refhost::ChartModel& model, int32_t pie) {
@@ -103,7 +138,10 @@ void chooseInsideLabelColours(const nlohmann::json& root, refhost::ChartModel& m
                 recolour(*pieces[i], textOn(int32_t(pie), slot));
                 changed = true;
             }
-            if (changed) model.sliceLabels[{int32_t(pie), labelKey}] = labels;
+            if (!changed) continue;
+            if (own != model.sliceLabels.end()) own->second = std::move(labels);
+            else if (isOther) model.sliceLabels[{int32_t(pie), labelKey}] = std::move(labels);
+            else shareVariant(model, pie, std::size_t(slot), std::move(labels));
         }
     }
 }

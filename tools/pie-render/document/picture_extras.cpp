@@ -75,6 +75,7 @@ LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model) {
     if (const auto names = at.member("nameLabels"); names && !names->boolean()) {
         turnOutsideNamesOff(model.labels);
         for (auto& [key, labels] : model.sliceLabels) turnOutsideNamesOff(labels);
+        for (auto& variant : model.labelVariants) turnOutsideNamesOff(variant);
     }
     return legend;
 }

@@ -171,9 +171,7 @@ TEST(Contrast, InsideLabelsAreAnsweredInTheirSlicesColourUnlessTheDocumentFixesI
                    {"values": [1, 1], "labels": {"percent": {"font": {"colour": "#ff0000"}}}}]})";
     const auto chart = pie_render::readChartDocument(nlohmann::json::parse(document));
     auto colourOf = [&](int32_t pie, int32_t slot) {
-        const auto own = chart.model.sliceLabels.find({pie, slot});
-        const refhost::Labels& labels = own != chart.model.sliceLabels.end() ? own->second : chart.model.labels;
-        return pie_render::formatColour(labels.percent.font->colour);
+        return pie_render::formatColour(refhost::labelsOf(chart.model, pie, slot).percent.font->colour);
     };
     EXPECT_EQ(colourOf(0, 0), "#1a1a1a");
     EXPECT_EQ(colourOf(0, 1), "#ffffff");
