@@ -206,7 +206,7 @@ public:
                 emit(label, edits, drawn);
                 shortened_ += label.relaid && label.relaid->shortened;
             }
-        for (const Label& label : left_) {
+        for (const LeftOut& label : left_) {
             edits.replace(label.frame->begin, label.frame->end, {});
             if (label.joined) edits.replace(label.joined->begin, label.joined->end, {});
         }
@@ -291,7 +291,7 @@ private:
                                       [&](const Label& label) {
                                           const bool out = label.width > roomBeside(label) + 0.5 ||
                                                            (label.relaid && label.relaid->bare);
-                                          if (out) left_.push_back(label);
+                                          if (out) leaveOut(label);
                                           return out;
                                       }),
                        side.end());
@@ -361,7 +361,7 @@ private:
                     }
                 }
             }
-            left_.push_back(label);
+            leaveOut(label);
         }
     }
 
@@ -506,7 +506,10 @@ private:
     void keepAllBut(std::vector<Label>& side, const std::vector<bool>& out) {
         std::vector<Label> kept;
         kept.reserve(side.size());
-        for (std::size_t i = 0; i < side.size(); ++i) (out[i] ? left_ : kept).push_back(std::move(side[i]));
+        for (std::size_t i = 0; i < side.size(); ++i) {
+            if (out[i]) leaveOut(side[i]);
+            else kept.push_back(std::move(side[i]));
+        }
         side = std::move(kept);
     }
 
@@ -514,7 +517,7 @@ private:
     // room's width; its width and height measured.
     refhost::RichText noteText() {
         double share = 0;
-        for (const Label& label : left_) share += label.slice->fraction;
+        for (const LeftOut& label : left_) share += label.slice->fraction;
         refhost::Font font = defaultFrameFont();
         const KnownFrame& first = *left_.front().frame;
         for (std::size_t i = first.begin; i <= first.end; ++i)
@@ -607,7 +610,16 @@ private:
     TextWidths& widths_;
     Room room_;
     double leftColumn_ = 0, rightColumn_ = 0;
-    std::vector<Label> left_;  // labels left out
+    // Of a label left out, only what its note and its frame's removal need:
+    // most of a huge pie's labels end here.
+    struct LeftOut {
+        const KnownFrame* frame;
+        const KnownFrame* joined;
+        const SliceFacts* slice;
+        bool upper;
+    };
+    void leaveOut(const Label& label) { left_.push_back({label.frame, label.joined, label.slice, label.uy > 0}); }
+    std::vector<LeftOut> left_;  // labels left out
     double noteHeight_ = 0, noteWidth_ = 0;
     mutable bool penSet_ = false;
     LabelGround ground_;
@@ -617,7 +629,7 @@ public:
     std::size_t leftOut() const { return left_.size(); }
     std::size_t leftOutAbove() const {
         std::size_t above = 0;
-        for (const Label& label : left_) above += label.uy > 0;
+        for (const LeftOut& label : left_) above += label.upper;
         return above;
     }
     std::size_t shortened() const { return shortened_; }
