@@ -191,13 +191,13 @@ public:
         // With labels left out, the note under the pie takes its room first.
         std::optional<refhost::RichText> note;
         if (!left_.empty()) {
-            note = noteText();
+            note = noteText(sides);
             room_.bottom += noteHeight_ + kGap;
             standBoth(sides, all);
             note.reset();
             if (!left_.empty()) {
                 const double height = noteHeight_;
-                note = noteText();
+                note = noteText(sides);
                 noteHeight_ = std::max(height, noteHeight_);
             }
         }
@@ -513,9 +513,22 @@ private:
         side = std::move(kept);
     }
 
+    // Whether every slice left out is at most as large as every slice
+    // whose label stands in a column: only then may the note call them
+    // smaller (a large label that cannot stand is passed over, and a
+    // smaller one may still be kept where there is room).
+    bool leftOutAreSmaller(const std::vector<Label> (&sides)[2]) const {
+        double largestLeft = 0;
+        for (const LeftOut& label : left_) largestLeft = std::max(largestLeft, label.slice->value);
+        for (const auto& side : sides)
+            for (const Label& label : side)
+                if (label.slice->value < largestLeft) return false;
+        return true;
+    }
+
     // The note in the labels' font at 80 %, wrapped at spaces to the
     // room's width; its width and height measured.
-    refhost::RichText noteText() {
+    refhost::RichText noteText(const std::vector<Label> (&sides)[2]) {
         double share = 0;
         for (const LeftOut& label : left_) share += label.slice->fraction;
         refhost::Font font = defaultFrameFont();
@@ -527,8 +540,8 @@ private:
             }
         font.height = std::max(int32_t(kSmallestText), int32_t(font.height * kSmallerFont));
         const std::size_t count = left_.size();
-        const bool all = count == pie_.slices.size();
-        const refhost::RichText words{{font, std::to_string(count) + (all ? "" : " smaller") +
+        const bool smaller = count != pie_.slices.size() && leftOutAreSmaller(sides);
+        const refhost::RichText words{{font, std::to_string(count) + (smaller ? " smaller" : "") +
                                                  (count == 1 ? " slice" : " slices") + " not labelled (" +
                                                  formatPercent(share) + ")"}};
         HostRecords frame;

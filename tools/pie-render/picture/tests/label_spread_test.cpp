@@ -143,29 +143,47 @@ TEST(LabelSpread, AnUncrowdedPieKeepsThePlugInsPlaces) {
     EXPECT_TRUE(leaderLines(*chart).empty());
 }
 
+// 300 slices of nearly one size: a larger slice's label that cannot stand
+// where its column is full is passed over, and a smaller one kept elsewhere.
+std::string nearlyEvenSlices() {
+    nlohmann::json document = {{"width", 1200}, {"height", 900}, {"labels", {{"percent", true}}}};
+    for (int i = 0; i < 300; ++i) {
+        document["categories"].push_back("c" + std::to_string(i));
+        document["series"][0]["values"].push_back(1 + (i * 7919) % 97);
+    }
+    return document.dump();
+}
+
 TEST(LabelSpread, WhatTheColumnsCannotHoldIsLeftOutAndNamedInANoteUnderThePie) {
-    const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(labelCase("household-budget-14")));
-    const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
-    std::set<int32_t> drawnSlots;
-    for (const PlacedFrame& frame : drawnFrames(*chart)) drawnSlots.insert(frame.slot);
-    const std::size_t leftOut = 14 - drawnSlots.size();
-    EXPECT_EQ(chart->layout->labelsShort.leftOut, leftOut);
-    ASSERT_GT(leftOut, 0u);
-    std::string note;
-    pie_render::TextFrames frames;
-    for (const DisplayRecord* record : chart->layout->records.records()) frames.take(*record);
-    for (const auto& frame : frames.all())
-        if (pie_render::tagOf(*frame.front()).slice == pie_render::kLabelNoteTag) note = pie_render::frameText(frame, " ");
-    EXPECT_EQ(note.rfind(std::to_string(leftOut) + (leftOut == 1 ? " smaller slice" : " smaller slices") + " not labelled (", 0), 0u) << note;
-    // The smallest slices' labels go first: every labelled slice is at least
-    // as large as every unlabelled one.
-    double smallestLabelled = 1e9, largestUnlabelled = 0;
-    std::set<int32_t> labelled;
-    for (const PlacedFrame& frame : drawnFrames(*chart)) labelled.insert(frame.slot);
-    for (const auto& slice : pies[0].slices)
-        (labelled.count(slice.slot) ? smallestLabelled : largestUnlabelled) =
-            labelled.count(slice.slot) ? std::min(smallestLabelled, slice.value) : std::max(largestUnlabelled, slice.value);
-    EXPECT_LE(largestUnlabelled, smallestLabelled);
+    // The note calls the slices left out smaller only when every one of
+    // them is at most as large as every labelled one.
+    const struct {
+        const char* name;
+        std::string document;
+        bool smaller;
+    } cases[] = {{"household-budget-14", pie_render_test::readFile(labelCase("household-budget-14")), true},
+                 {"300 nearly even slices", nearlyEvenSlices(), false}};
+    for (const auto& c : cases) {
+        const auto chart = served(c.document);
+        const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
+        std::set<int32_t> labelled;
+        for (const PlacedFrame& frame : drawnFrames(*chart)) labelled.insert(frame.slot);
+        const std::size_t leftOut = pies[0].slices.size() - labelled.size();
+        EXPECT_EQ(chart->layout->labelsShort.leftOut, leftOut) << c.name;
+        ASSERT_GT(leftOut, 0u) << c.name;
+        double smallestLabelled = 1e9, largestUnlabelled = 0;
+        for (const auto& slice : pies[0].slices)
+            (labelled.count(slice.slot) ? smallestLabelled : largestUnlabelled) =
+                labelled.count(slice.slot) ? std::min(smallestLabelled, slice.value) : std::max(largestUnlabelled, slice.value);
+        EXPECT_EQ(largestUnlabelled <= smallestLabelled, c.smaller) << c.name;
+        std::string note;
+        pie_render::TextFrames frames;
+        for (const DisplayRecord* record : chart->layout->records.records()) frames.take(*record);
+        for (const auto& frame : frames.all())
+            if (pie_render::tagOf(*frame.front()).slice == pie_render::kLabelNoteTag) note = pie_render::frameText(frame, " ");
+        const std::string words = std::to_string(leftOut) + (c.smaller ? " smaller" : "") + (leftOut == 1 ? " slice" : " slices");
+        EXPECT_EQ(note.rfind(words + " not labelled (", 0), 0u) << c.name << ": " << note;
+    }
 }
 
 TEST(LabelSpread, PlacedKeepsThePlugInsPositionsAndLeaderLinesTakeTheirColour) {
