@@ -34,9 +34,11 @@ std::shared_future<void> fontconfigLoaded() {
     return loaded;
 }
 
-// This thread's own font map and context, made when the first text is measured.
-const TextEngine& threadTextEngine() {
-    thread_local const TextEngine text([] { fontconfigLoaded().wait(); });
+// This thread's own font map and context, made when the first text is
+// measured; each chart starts with none of the last chart's sizes.
+const TextEngine& threadTextEngineForNewChart() {
+    thread_local TextEngine text([] { fontconfigLoaded().wait(); });
+    text.forgetSizes();
     return text;
 }
 
@@ -53,7 +55,7 @@ ChartRun::ChartRun(std::string text, ChartJob job, WarningSink warn)
     : job_(std::move(job)),
       warn_(std::move(warn)),
       document_(sizedDocument(std::move(text), job_)),
-      text_(threadTextEngine()),
+      text_(threadTextEngineForNewChart()),
       served_(serve()) {}
 
 // Whether the document's fonts are installed is asked while the chart is

@@ -4,16 +4,13 @@
 #include <cmath>
 
 #include "session/host_records.h"
-#include "session/pango_measurer.h"
 
 namespace pie_render {
 
 TextSize measureRuns(const TextEngine& engine, const refhost::RichText& runs) {
     HostRecords frame;
     frame.frame(frameBox(0, 0, 0, 0), runs);
-    TextSize size;
-    PangoMeasurer(engine).measure(frame.records(), &size.width, &size.height);
-    return size;
+    return engine.measure(frame.records());
 }
 
 refhost::RichText scaledRuns(const refhost::RichText& runs, double factor) {

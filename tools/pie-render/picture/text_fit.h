@@ -12,11 +12,7 @@
 
 namespace pie_render {
 
-struct TextSize {
-    int32_t width = 0, height = 0;  // logical units, rounded up
-};
-
-// Every run must carry its font.
+// Every run must carry its font; measured by the engine's sizes of the chart.
 TextSize measureRuns(const TextEngine& engine, const refhost::RichText& runs);
 
 // The runs with every font's size times `factor` (at least one unit).

@@ -1,6 +1,7 @@
 #include "text/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,13 @@ std::string validUtf8(const char* bytes, int32_t length) {
     std::string result(valid);
     g_free(valid);
     return result;
+}
+
+// A little below a whole unit is that unit: pango's 1/1024 steps should not
+// add a unit to every label.
+int32_t wholeUnitsAbove(double size) {
+    const double rounded = std::ceil(size - 1.0 / 256);
+    return rounded < 0 ? 0 : rounded > 1e8 ? 100000000 : static_cast<int32_t>(rounded);
 }
 
 // An axis no font has: fonts ignore it, and a description that names it
@@ -206,6 +214,7 @@ TextEngine::~TextEngine() {
 }
 
 FrameLayout TextEngine::layOut(const std::vector<const DisplayRecord*>& frame) const {
+    ++framesLaidOut_;
     FrameLayout result;
     for (const PlainLine& plain : splitIntoLines(frame)) {
         const double scale = layoutScale(plain);
@@ -263,6 +272,16 @@ std::vector<LinePlace> placeLines(const FrameLayout& layout, const TextBeginFiel
         y += line.extent.height;
     }
     return places;
+}
+
+TextSize TextEngine::measure(const std::vector<const DisplayRecord*>& frame) const {
+    std::string key = frameContentKey(frame);
+    const auto known = sizes_.find(key);
+    if (known != sizes_.end()) return known->second;
+    const FrameLayout layout = layOut(frame);
+    const TextSize size{wholeUnitsAbove(layout.width), wholeUnitsAbove(layout.height)};
+    sizes_.emplace(std::move(key), size);
+    return size;
 }
 
 std::string frameContentKey(const std::vector<const DisplayRecord*>& frame) {

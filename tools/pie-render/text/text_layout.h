@@ -3,10 +3,12 @@
 #ifndef PIE_RENDER_TEXT_LAYOUT_H
 #define PIE_RENDER_TEXT_LAYOUT_H
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <cairo.h>
@@ -41,6 +43,12 @@ struct TextLine {
     // drawn in its own.
     std::optional<refhost::Rgba> colour;
     std::vector<std::size_t> runStarts;  // each run's first byte in the layout's text
+};
+
+// A frame's size in whole logical units: what the plug-in and pie-render's
+// own placing are told.
+struct TextSize {
+    int32_t width = 0, height = 0;  // rounded up
 };
 
 struct FrameLayout {
@@ -92,6 +100,18 @@ public:
     // present, ends it.
     FrameLayout layOut(const std::vector<const DisplayRecord*>& frame) const;
 
+    // The frame's size, a little below a whole unit taken as that unit.
+    // Frames of equal content (frameContentKey) are laid out once until
+    // forgetSizes(): every measuring of one chart, the plug-in's, the
+    // labels', the legend's and the titles', shares one set of sizes.
+    TextSize measure(const std::vector<const DisplayRecord*>& frame) const;
+    // Each chart starts with no sizes kept: a thread's engine serves one
+    // chart after another, and their texts would pile up.
+    void forgetSizes() { sizes_.clear(); }
+    // How many frames this engine has laid out, measured or drawn: what a
+    // chart's text costs.
+    std::size_t framesLaidOut() const { return framesLaidOut_; }
+
     // Draws a laid-out frame centred in its box (left, top, right, bottom, y
     // up), in a cairo context whose user space is the logical one (y up).
     void draw(cairo_t* cr, const FrameLayout& layout, const TextBeginFields& box) const;
@@ -105,6 +125,8 @@ private:
     std::function<void()> beforeFirstUse_;
     mutable PangoFontMap* fontMap_ = nullptr;
     mutable PangoContext* context_ = nullptr;
+    mutable std::unordered_map<std::string, TextSize> sizes_;
+    mutable std::size_t framesLaidOut_ = 0;
 };
 
 }  // namespace pie_render
