@@ -17,7 +17,7 @@ import threading
 from dataclasses import dataclass
 from pathlib import Path
 
-from .errors import error_for
+from .errors import OptionsError, error_for
 
 LIBRARY_NAMES = ("libdorna-render.so.0", "libdorna-render.so")
 ENVIRONMENT_VARIABLE = "DORNA_RENDER_LIBRARY"
@@ -73,7 +73,10 @@ def _declare(library: ctypes.CDLL) -> ctypes.CDLL:
         "dorna_render_version": (text, []),
     }
     for name, (restype, argtypes) in signatures.items():
-        function = getattr(library, name)
+        try:
+            function = getattr(library, name)
+        except AttributeError:
+            raise OSError(f"not libdorna-render: it has no function {name}") from None
         function.restype = restype
         function.argtypes = argtypes
     return library
@@ -124,7 +127,7 @@ def _load() -> ctypes.CDLL:
         except OSError as failure:
             tried.append(f"{candidate} ({failure})")
             continue
-        version = loaded.dorna_render_version().decode()
+        version = _text(loaded.dorna_render_version())
         if int(version.split(".")[0]) != MAJOR_VERSION:
             tried.append(f"{candidate} (version {version}, this package needs "
                          f"{MAJOR_VERSION}.x)")
@@ -150,22 +153,25 @@ def call(document: bytes, *, format: str = "png", width: int | None = None,
          name: str | None = None, to_file: str | None = None,
          check: bool = False) -> Outcome:
     """Runs one library call; raises the call's error, else returns its outcome."""
+    # Checked before ctypes, which would wrap a size to 32 bits.
+    width, height = _side("width", width), _side("height", height)
+    scale = _scale(scale)
+    target = _file_name(to_file) if to_file is not None else None
     loaded = library()
     options = _Options()
     loaded.dorna_render_options_init(ctypes.byref(options))
     options.format = FORMATS[format]
     options.svg_unit = SVG_UNITS[svg_units]
-    options.width = width or 0
-    options.height = height or 0
-    options.scale = scale or 0.0
-    encoded_name = name.encode() if name is not None else None
+    options.width = width
+    options.height = height
+    options.scale = scale
+    encoded_name = name.encode("utf-8", "surrogateescape") if name is not None else None
     options.document_name = encoded_name
     if check:
         result = loaded.dorna_check_document(document, len(document), ctypes.byref(options))
-    elif to_file is not None:
+    elif target is not None:
         result = loaded.dorna_render_document_to_file(document, len(document),
-                                                      ctypes.byref(options),
-                                                      os.fsencode(to_file))
+                                                      ctypes.byref(options), target)
     else:
         result = loaded.dorna_render_document(document, len(document), ctypes.byref(options))
     try:
@@ -174,22 +180,66 @@ def call(document: bytes, *, format: str = "png", width: int | None = None,
         loaded.dorna_render_result_free(result)
 
 
+SIDES = (16, 32767)
+SCALES = (0.1, 10.0)
+
+
+def _side(name: str, value: int | None) -> int:
+    if value is None:
+        return 0
+    if isinstance(value, bool) or not hasattr(value, "__index__"):
+        raise TypeError(f"{name}={value!r}: expected a whole number of pixels")
+    side = value.__index__()
+    if not SIDES[0] <= side <= SIDES[1]:
+        raise OptionsError(f"{name}={side}: a picture's side is {SIDES[0]} to {SIDES[1]}")
+    return side
+
+
+def _scale(value: float | None) -> float:
+    if value is None:
+        return 0.0
+    if isinstance(value, (bool, str, bytes)):
+        raise TypeError(f"scale={value!r}: expected a number")
+    try:
+        scale = float(value)
+    except OverflowError:
+        scale = float("inf")
+    except (TypeError, ValueError):
+        raise TypeError(f"scale={value!r}: expected a number") from None
+    if not SCALES[0] <= scale <= SCALES[1]:
+        raise OptionsError(f"scale={value!r}: the scale is {SCALES[0]:g} to {SCALES[1]:g}")
+    return scale
+
+
+def _file_name(path: str) -> bytes:
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        # C would read the name only up to the NUL and write elsewhere.
+        raise ValueError(f"{path!r}: a file name cannot hold a NUL character")
+    return encoded
+
+
+def _text(value: bytes | None) -> str:
+    # The library's messages are UTF-8; a byte that is not is shown, not fatal.
+    return value.decode("utf-8", "replace") if value else ""
+
+
 def _outcome(loaded: ctypes.CDLL, result: int | None) -> Outcome:
     status = loaded.dorna_render_result_status(result)
     if status != 0:
-        path = loaded.dorna_render_result_path(result).decode()
-        raise error_for(status, loaded.dorna_render_result_message(result).decode(),
+        path = _text(loaded.dorna_render_result_path(result))
+        raise error_for(status, _text(loaded.dorna_render_result_message(result)),
                         path=path or None,
                         line=loaded.dorna_render_result_line(result) or None,
                         column=loaded.dorna_render_result_column(result) or None)
     size = ctypes.c_size_t(0)
     pointer = loaded.dorna_render_result_data(result, ctypes.byref(size))
     data = ctypes.string_at(pointer, size.value) if pointer and size.value else b""
-    warnings = tuple(loaded.dorna_render_result_warning(result, index).decode()
+    warnings = tuple(_text(loaded.dorna_render_result_warning(result, index))
                      for index in range(loaded.dorna_render_result_warning_count(result)))
     return Outcome(data, warnings, loaded.dorna_render_result_fault_count(result))
 
 
 def version() -> str:
     """The library's version, "MAJOR.MINOR.PATCH"."""
-    return library().dorna_render_version().decode()
+    return _text(library().dorna_render_version())

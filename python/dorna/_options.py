@@ -14,11 +14,13 @@ CHART_FIELDS = {
     "margin": "margin",
     "scale": "scale",
     "scale_fonts": "scaleFonts",
+    "pie_gap": "pieGap",
     "background": "background",
     "description": "description",
     "kind": "kind",
     "elevation": "elevation",
     "depth": "depth",
+    "rim_shading": "rimShading",
     "hole": "hole",
     "first_slice_angle": "firstSliceAngle",
     "size_by": "sizeBy",
@@ -33,6 +35,7 @@ CHART_FIELDS = {
     "other_fill": "otherFill",
     "label_layout": "labelLayout",
     "leader_line": "leaderLine",
+    "inside_labels": "insideLabels",
     "title": "chartTitle",
     "subtitle": "subtitle",
     "footnote": "footnote",
@@ -44,6 +47,23 @@ CHART_FIELDS = {
 SERIES_FIELDS = {
     "explode": "explode",
     "fills": "fills",
+}
+# The document's fields that have no option, and why: document= (or
+# chart.document) sets them.
+LEFT_OUT = {
+    "categories": "the data names the slices",
+    "series": "the data makes the pies",
+}
+SERIES_LEFT_OUT = {
+    "name": "name= (or a DataFrame's column) names the pie",
+    "values": "the data's values",
+    "order": "the data's order, or sort=",
+    "total": "one pie's own total",
+    "otherAfter": "one pie's own; other_after= sets every pie's",
+    "title": "one pie's own; name= with titles= titles every pie",
+    "explosionRoom": "one pie's own",
+    "labels": "one pie's own; labels= sets every pie's",
+    "sliceLabels": "one pie's own",
 }
 
 

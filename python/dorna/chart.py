@@ -2,14 +2,33 @@
 
 from __future__ import annotations
 
+import contextlib
 import copy
+import itertools
 import json
 import os
-from collections.abc import Mapping
+import re
+from collections.abc import Iterator, Mapping
 from typing import Any
 
 from . import _data, _options, rendering
 from .check import CheckReport
+from .errors import DocumentError
+
+_XML_DECLARATION = re.compile(r"\A<\?xml[^>]*\?>\s*")
+_INLINED = itertools.count(1)
+
+
+def _own_ids(svg: str, prefix: str) -> str:
+    """The SVG with every id, and every reference to one, given `prefix`."""
+    ids = set(re.findall(r'\bid="([^"]+)"', svg))
+    if not ids:
+        return svg
+    owned = lambda name: prefix + name if name in ids else name
+    svg = re.sub(r'\b(id="|url\(#|href="#)([^")]+)',
+                 lambda match: match[1] + owned(match[2]), svg)
+    return re.sub(r'\b(aria-(?:labelledby|describedby)=")([^"]*)',
+                  lambda match: match[1] + " ".join(map(owned, match[2].split())), svg)
 
 
 class Chart:
@@ -26,15 +45,33 @@ class Chart:
     def __init__(self, document: Mapping[str, Any]) -> None:
         self.document: dict[str, Any] = copy.deepcopy(dict(document))
         self.warnings: tuple[str, ...] = ()
+        self._table: _data.Table | None = None
 
     def _keep(self, warning: str) -> None:
         self.warnings += (warning,)
 
+    @contextlib.contextmanager
+    def _in_users_terms(self) -> Iterator[None]:
+        # A field the library refuses is named as the data named it (the
+        # dict's key, the DataFrame's column and row), its path kept.
+        try:
+            yield
+        except DocumentError as error:
+            place = self._table.place(error.path) if self._table else None
+            if place is None:
+                raise
+            words = f"{place} ({error.path}): "
+            message = error.message.replace(f"{error.path}: ", words, 1)
+            if words not in message:
+                message = words + message
+            raise DocumentError(message, error.path, error.line, error.column) from None
+
     def _draw(self, format: str, width: int | None, height: int | None,
               scale: float | None, svg_units: str = "px") -> bytes:
         self.warnings = ()
-        return rendering.render(self.document, format, width=width, height=height,
-                                scale=scale, svg_units=svg_units, on_warning=self._keep)
+        with self._in_users_terms():
+            return rendering.render(self.document, format, width=width, height=height,
+                                    scale=scale, svg_units=svg_units, on_warning=self._keep)
 
     def to_png(self, *, width: int | None = None, height: int | None = None,
                scale: float | None = None) -> bytes:
@@ -64,22 +101,31 @@ class Chart:
         no file is left when drawing fails.
         """
         self.warnings = ()
-        rendering.render_to_file(self.document, path, format, width=width, height=height,
-                                 scale=scale, svg_units=svg_units, on_warning=self._keep)
+        with self._in_users_terms():
+            rendering.render_to_file(self.document, path, format, width=width, height=height,
+                                     scale=scale, svg_units=svg_units, on_warning=self._keep)
 
     def check(self, *, width: int | None = None, height: int | None = None,
               scale: float | None = None) -> CheckReport:
         """What the chart gets wrong at its size: the check's findings."""
         self.warnings = ()
-        return rendering.check(self.document, width=width, height=height, scale=scale,
-                               on_warning=self._keep)
+        with self._in_users_terms():
+            return rendering.check(self.document, width=width, height=height, scale=scale,
+                                   on_warning=self._keep)
 
     def to_json(self, indent: int | None = 2) -> str:
         """The document as JSON text."""
         return json.dumps(self.document, ensure_ascii=False, indent=indent)
 
     def _repr_svg_(self) -> str:
-        return self.to_svg()
+        # Without its XML declaration: notebook exporters inline the SVG into
+        # HTML, where a declaration is refused.
+        return _XML_DECLARATION.sub("", self.to_svg(), count=1)
+
+    def _repr_html_(self) -> str:
+        # The SVG inline, for exporters that pass HTML as it is but strip an
+        # SVG output's shapes; its ids made unique on a page of many charts.
+        return _own_ids(self._repr_svg_(), f"dorna{next(_INLINED)}-")
 
     def _repr_png_(self) -> bytes:
         return self.to_png()
@@ -102,7 +148,8 @@ def pie(data: Any, *, name: str | None = None, document: Mapping[str, Any] | Non
       - a list of (name, value) pairs;
       - a list of values, named by ``labels=["Rent", "Food"]``;
       - a pandas Series (its index names the slices, its name the pie);
-      - a pandas DataFrame (its index names the slices; one pie per column).
+      - a pandas DataFrame (its index names the slices; one pie per column,
+        titled above by the column's name when there are several).
 
     `name` names the pie (its title with ``titles="above"``). The options
     are the document's fields in Python's spelling, for instance:
@@ -117,12 +164,17 @@ def pie(data: Any, *, name: str | None = None, document: Mapping[str, Any] | Non
     ``nameLabels``). `document` holds any other field, in the document's own
     spelling, and wins over everything else.
 
-    Raises TypeError or ValueError for data it cannot take; the document is
-    only checked when drawn (DocumentError).
+    Raises TypeError or ValueError for data it cannot take (naming the key,
+    or the DataFrame's column and row); the document is only checked when
+    drawn (DocumentError, which names the same places).
     """
     labels = options.get("labels")
-    categories, series = _data.categories_and_series(data, _options.label_names(labels), name)
-    made: dict[str, Any] = {"categories": categories, "series": series}
+    table = _data.categories_and_series(data, _options.label_names(labels), name)
+    made: dict[str, Any] = {"categories": table.categories, "series": table.series}
     _options.apply(made, options)
+    if table.kind == "frame" and len(table.series) > 1 and options.get("titles") is None:
+        made["titles"] = "above"  # as a CSV table of several columns gets
     made.update(copy.deepcopy(dict(document or {})))
-    return Chart(made)
+    chart = Chart(made)
+    chart._table = table
+    return chart

@@ -2,21 +2,41 @@
 
 from __future__ import annotations
 
+import textwrap
 from dataclasses import dataclass, field
 from typing import Any, Iterator
+
+
+# Every kind of finding the check reports, in the report's order.
+FAULT_KINDS = (
+    "no-room", "thin-slice", "outside-bounds", "label-overlap", "label-over-pie",
+    "text-outside-picture", "text-too-small", "text-on-shapes", "inside-label-too-wide",
+    "line-over-text", "line-crossing", "pies-touch", "label-left-out-silently",
+)
+INFORMATION_KINDS = ("empty-slice", "other-slice", "size-compressed", "label-left-out")
+
+
+def _listed(kinds: tuple[str, ...]) -> str:
+    return textwrap.fill(", ".join(f'"{kind}"' for kind in kinds), 72,
+                         initial_indent="    ", subsequent_indent="    ",
+                         break_on_hyphens=False)
+
+
+KINDS_TEXT = (f"The faults:\n{_listed(FAULT_KINDS)}\n"
+              f"Information (no fault):\n{_listed(INFORMATION_KINDS)}")
 
 
 @dataclass(frozen=True)
 class Finding:
     """One thing the check found.
 
-    `kind` names it ("label-overlap", "outside-bounds", "thin-slice", "no-room",
-    "other-slice", "empty-slice", "size-compressed", ...), `text` says it in
-    one line, `information` is True for what is no fault (an other slice and
-    what it gathers, among others). `pie` is the pie's index when the finding
-    is about one pie, `series` its series' name, `category` the category of
-    the one slice it is about; `details` holds the whole finding as the JSON
-    report has it.
+    `kind` names it (below), `text` says it in one line, `information` is
+    True for what is no fault (an other slice and what it gathers, among
+    others). `pie` is the pie's index when the finding is about one pie,
+    `series` its series' name, `category` the category of the one slice it
+    is about; `details` holds the whole finding as the JSON report has it.
+
+    {kinds}
     """
 
     kind: str
@@ -26,6 +46,8 @@ class Finding:
     series: str | None = None
     category: str | None = None
     details: dict[str, Any] = field(default_factory=dict, compare=False, repr=False)
+
+    __doc__ = __doc__.format(kinds=textwrap.indent(KINDS_TEXT, "    ").lstrip())
 
     @property
     def is_fault(self) -> bool:

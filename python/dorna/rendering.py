@@ -2,41 +2,103 @@
 
 from __future__ import annotations
 
+import errno
 import json
 import os
+import textwrap
 from collections.abc import Callable, Mapping
 from pathlib import Path
 from typing import Any, Union
 
 from . import _library
-from .check import CheckReport
-from .errors import OptionsError
+from .check import KINDS_TEXT, CheckReport
+from .errors import DocumentError, OptionsError
 
 Document = Union[Mapping[str, Any], str, bytes, "os.PathLike[str]"]
 FORMATS = tuple(_library.FORMATS)
 
 
-def document_bytes(document: Document) -> tuple[bytes, str | None]:
-    """The document's JSON text as UTF-8, and the name messages give it.
+FILE_SUFFIXES = (".json", ".csv", ".tsv")
 
-    A mapping is written as JSON; text and bytes are JSON text already (so a
-    syntax error has its line and column); a path names a file to read.
+
+def document_bytes(document: Document) -> tuple[bytes, str | None]:
+    """The document's JSON (or CSV) text as UTF-8, and the name messages give it.
+
+    A mapping is written as JSON; bytes are the text itself; a path names a
+    file to read. A str is a file name when it names an existing file or
+    ends in .json, .csv or .tsv, else JSON text when it opens with { or [,
+    else CSV text when it has more than one line; one line that is none of
+    these is taken for a file name that does not exist.
     """
     if isinstance(document, Mapping):
         try:
             text = json.dumps(document, ensure_ascii=False, allow_nan=False)
         except ValueError as failure:
             raise OptionsError(f"the document cannot be written as JSON: {failure}") from None
-        return text.encode("utf-8"), None
+        return _utf8(text, document), None
     if isinstance(document, str):
-        return document.encode("utf-8"), None
+        one_line = "\n" not in document
+        if one_line and (os.path.isfile(document) or document.lower().endswith(FILE_SUFFIXES)):
+            return _read(Path(document), f"it ends in {Path(document).suffix}")
+        if document.lstrip()[:1] in ("{", "[") or not one_line:
+            return _utf8(document, None), None
+        return _read(Path(document), "one line that opens with neither { nor [ is no "
+                                     "chart document, and CSV text has more than one line")
     if isinstance(document, (bytes, bytearray, memoryview)):
         return bytes(document), None
     if isinstance(document, os.PathLike):
-        path = Path(document)
+        return _read(Path(document), None)
+    raise TypeError("a document is a dict, JSON or CSV text (str or bytes) or a path to a "
+                    f"JSON or CSV file, not {type(document).__name__}")
+
+
+def _read(path: Path, taken_for: str | None) -> tuple[bytes, str]:
+    if "\0" in str(path):
+        raise ValueError(f"{str(path)!r}: a file name cannot hold a NUL character")
+    try:
         return path.read_bytes(), path.name
-    raise TypeError("a document is a dict, JSON text (str or bytes) or a path to a JSON file, "
-                    f"not {type(document).__name__}")
+    except FileNotFoundError:
+        why = f"taken for a file name because {taken_for}; " if taken_for else ""
+        raise FileNotFoundError(errno.ENOENT, f"{why}no such file", str(path)) from None
+
+
+def _utf8(text: str, document: Any) -> bytes:
+    try:
+        return text.encode("utf-8")
+    except UnicodeEncodeError as failure:
+        lone = f"U+{ord(text[failure.start]):04X}"
+        if document is None:
+            line = text.count("\n", 0, failure.start) + 1
+            column = failure.start - (text.rfind("\n", 0, failure.start) + 1) + 1
+            raise DocumentError(f"line {line}, column {column}: a lone surrogate ({lone}) "
+                                "cannot be written as UTF-8", None, line, column) from None
+        path = _surrogate_path(document, "") or ""
+        raise DocumentError(f"{path or 'the document'}: the text holds a lone surrogate "
+                            f"({lone}), which UTF-8 cannot hold; was it decoded with "
+                            "errors='surrogateescape'?", path or None) from None
+
+
+def _surrogate_path(value: Any, path: str) -> str | None:
+    # The JSON path of the first text that UTF-8 cannot hold.
+    def lone(text: str) -> bool:
+        return any("\ud800" <= character <= "\udfff" for character in text)
+
+    if isinstance(value, str):
+        return path if lone(value) else None
+    if isinstance(value, Mapping):
+        for key, item in value.items():
+            inner = f"{path}.{key}" if path else str(key)
+            if isinstance(key, str) and lone(key):
+                return inner
+            found = _surrogate_path(item, inner)
+            if found is not None:
+                return found
+    elif isinstance(value, (list, tuple)):
+        for index, item in enumerate(value):
+            found = _surrogate_path(item, f"{path}[{index}]")
+            if found is not None:
+                return found
+    return None
 
 
 def format_name(format: str) -> str:
@@ -64,8 +126,9 @@ def render(document: Document, format: str = "png", *, width: int | None = None,
     """Draws a whole chart document and returns the file's bytes.
 
     `document` is a dict as docs/chart-document.md describes, its JSON text,
-    or a path to a JSON file. `format` is "png", "svg" or "pdf". `width` and
-    `height` (pixels; points for PDF) and `scale` replace the document's;
+    CSV text, or a file (see document_bytes for how a str is told).
+    `format` is "png", "svg" or "pdf". `width` and `height` (pixels, 16 to
+    32767; points for PDF) and `scale` (0.1 to 10) replace the document's;
     `svg_units` is "px" (the PNG's size in a browser) or "pt" (the PDF's).
     Warnings (a font this machine lacks, ...) go to `on_warning`, one text
     each; nothing is printed. Raises DocumentError for a document that
@@ -106,12 +169,15 @@ def check(document: Document, *, width: int | None = None, height: int | None = 
           on_warning: Callable[[str], Any] | None = None) -> CheckReport:
     """Checks a whole document as drawn at its size (or `width` x `height`).
 
-    Returns the findings: overlapping labels, labels and titles outside the
-    plot, slices too thin to see, pies without room (faults), and other
-    slices, empty slices and compressed size scales (information).
+    Returns the findings, each a Finding of one kind:
+
+    {kinds}
     """
     text, name = document_bytes(document)
     outcome = _library.call(text, width=width, height=height, scale=scale, name=name,
                             check=True)
     _report(outcome.warnings, on_warning)
     return CheckReport.from_json(json.loads(outcome.data))
+
+
+check.__doc__ = check.__doc__.format(kinds=textwrap.indent(KINDS_TEXT, "    ").lstrip())

@@ -4,9 +4,13 @@ from __future__ import annotations
 
 from pathlib import Path
 
+import re
+
 import pytest
 
 import dorna
+from dorna import _library
+from dorna.check import FAULT_KINDS, INFORMATION_KINDS
 
 REPO = Path(__file__).resolve().parents[2]
 
@@ -47,3 +51,32 @@ def test_a_document_error_in_check():
     with pytest.raises(dorna.DocumentError) as caught:
         dorna.check({"categories": ["A"], "series": [{"values": [-1]}]})
     assert caught.value.path is not None
+
+
+def _kinds_the_library_reports():
+    """Each kind's name and whether it is information, from the library's own
+    list where it has one, else from the table the check's guide gives."""
+    import ctypes
+    loaded = _library.library()
+    try:
+        count = loaded.dorna_check_kind_count
+    except AttributeError:
+        guide = (REPO / "docs" / "check-and-accessible-svg.md").read_text()
+        rows = re.findall(r"^\| `([a-z-]+)` \| `[^|]*` \| (information: )?", guide, re.M)
+        return {kind: bool(information) for kind, information in rows}
+    count.restype = ctypes.c_size_t
+    loaded.dorna_check_kind_name.restype = ctypes.c_char_p
+    loaded.dorna_check_kind_name.argtypes = [ctypes.c_size_t]
+    loaded.dorna_check_kind_information.restype = ctypes.c_int32
+    loaded.dorna_check_kind_information.argtypes = [ctypes.c_size_t]
+    return {loaded.dorna_check_kind_name(index).decode():
+            loaded.dorna_check_kind_information(index) == 1 for index in range(count())}
+
+
+def test_the_docstrings_name_every_kind_the_check_reports():
+    kinds = _kinds_the_library_reports()
+    assert len(kinds) >= 17
+    assert {kind: False for kind in FAULT_KINDS} | {kind: True for kind in INFORMATION_KINDS} \
+        == kinds
+    for documented in (dorna.check.__doc__, dorna.Finding.__doc__):
+        assert all(f'"{kind}"' in documented for kind in kinds)

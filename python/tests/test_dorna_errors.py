@@ -2,9 +2,12 @@
 
 from __future__ import annotations
 
+import re
+
 import pytest
 
 import dorna
+from pictures import png_pixels
 
 
 def test_json_text_errors_carry_line_and_column():
@@ -62,14 +65,74 @@ def test_nothing_is_printed(capfd, tmp_path):
     assert capfd.readouterr() == ("", "")
 
 
-def test_a_missing_library_is_said_with_where_it_was_looked_for(tmp_path):
+@pytest.mark.parametrize("library, words", [
+    ("{tmp}/libdorna-render.so.0", "no such file"),
+    ("libc.so.6", "libc.so.6 (not libdorna-render: it has no function dorna_render_options_init)"),
+    ("{tmp}", "(no such file)"),
+])
+def test_a_wrong_library_is_said_with_where_it_was_looked_for(tmp_path, library, words):
     import subprocess
     import sys
+    (tmp_path / "folder").mkdir()
     done = subprocess.run(
         [sys.executable, "-c", "import dorna; dorna.pie({'A': 1}).to_png()"],
         env={"PYTHONPATH": str(dorna.__path__[0] + "/.."),
-             "DORNA_RENDER_LIBRARY": str(tmp_path / "libdorna-render.so.0")},
+             "DORNA_RENDER_LIBRARY": library.format(tmp=tmp_path / "folder" / "none")},
         capture_output=True, text=True)
     assert done.returncode == 1
-    assert "LibraryNotFoundError" in done.stderr
-    assert "no such file" in done.stderr
+    assert "dorna._library.LibraryNotFoundError: libdorna-render was not found" in done.stderr
+    assert words in done.stderr
+
+
+SIZES = [
+    ({"width": 2**32 + 320}, dorna.OptionsError, "width=4294967616: a picture's side is 16 to"),
+    ({"height": 10**400}, dorna.OptionsError, "height=1000"),
+    ({"width": 15}, dorna.OptionsError, "width=15: a picture's side is 16 to 32767"),
+    ({"width": 32768}, dorna.OptionsError, "width=32768"),
+    ({"width": 320.0}, TypeError, "width=320.0: expected a whole number"),
+    ({"height": True}, TypeError, "height=True"),
+    ({"scale": 10**400}, dorna.OptionsError, "the scale is 0.1 to 10"),
+    ({"scale": float("nan")}, dorna.OptionsError, "scale=nan: the scale is 0.1 to 10"),
+    ({"scale": "2"}, TypeError, "scale='2': expected a number"),
+]
+
+
+@pytest.mark.parametrize("options, error, words", SIZES)
+def test_sizes_are_checked_before_they_reach_the_library(options, error, words):
+    chart = dorna.pie({"A": 1})
+    for draw in (chart.to_png, chart.to_svg, chart.check):
+        with pytest.raises(error, match=re.escape(words)):
+            draw(**options)
+    np = pytest.importorskip("numpy")
+    assert png_pixels(chart.to_png(width=np.int64(64), height=48)).shape == (48, 64, 3)
+
+
+def test_text_utf8_cannot_hold_is_refused_with_its_place():
+    with pytest.raises(dorna.DocumentError) as caught:
+        dorna.pie({"A": 1, "B\udc80": 2}).to_png()
+    assert (caught.value.path, caught.value.line) == ("categories[1]", None)
+    assert caught.value.message.startswith("key 'B\\udc80' (categories[1]): the text holds a "
+                                           "lone surrogate (U+DC80)")
+    with pytest.raises(dorna.DocumentError) as caught:
+        dorna.render('{"categories": ["A"],\n "chartTitle": "\ud800"}')
+    assert (caught.value.line, caught.value.column, caught.value.path) == (2, 17, None)
+
+
+def test_a_nul_in_a_file_name_writes_nothing(in_tmp):
+    with pytest.raises(ValueError, match="cannot hold a NUL"):
+        dorna.pie({"A": 1}).save("chart\0.png")
+    with pytest.raises(ValueError, match="cannot hold a NUL"):
+        dorna.render("chart\0.json")
+    assert list(in_tmp.iterdir()) == []
+
+
+@pytest.mark.parametrize("text", [
+    '{"chartTitle": \u65e5\u672c'.encode(),  # cut inside a character by the echo
+    b'{"chartTitle": \xff\xfe',                 # bytes that are no UTF-8
+])
+def test_messages_are_text_whatever_the_document_held(text):
+    with pytest.raises(dorna.DocumentError) as caught:
+        dorna.render(text)
+    assert (caught.value.line, caught.value.column) == (1, 16)
+    assert "syntax error" in caught.value.message
+    caught.value.message.encode("utf-8")

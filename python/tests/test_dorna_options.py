@@ -2,9 +2,12 @@
 
 from __future__ import annotations
 
+import re
+
 import pytest
 
 import dorna
+from dorna import _options
 from pictures import PALETTE, colour_count, png_pixels
 
 DATA = {"A": 3, "B": 1}
@@ -33,6 +36,8 @@ DATA = {"A": 3, "B": 1}
      {"centreText": {"text": "{total}", "format": {"thousands": True}}, "hole": 40}),
     ({"label_layout": "placed", "leader_line": {"colour": "#555555"}},
      {"labelLayout": "placed", "leaderLine": {"colour": "#555555"}}),
+    ({"pie_gap": 20, "rim_shading": True, "inside_labels": "asPlaced", "kind": "3d"},
+     {"pieGap": 20, "rimShading": True, "insideLabels": "asPlaced", "kind": "3d"}),
     ({"kind": None, "hole": None}, {}),
 ])
 def test_options_in_python_spelling_become_document_fields(options, fields):
@@ -41,6 +46,24 @@ def test_options_in_python_spelling_become_document_fields(options, fields):
     assert {key: document[key] for key in document if key not in ("categories", "series")} \
         == fields
     chart.to_svg()  # the library takes them all
+
+
+def _fields_the_library_knows(document, path):
+    # Its refusal of an unknown field lists every field it takes there.
+    with pytest.raises(dorna.DocumentError) as caught:
+        dorna.render(document, "svg")
+    assert caught.value.path == path
+    return set(re.search(r"expected one of: ([^)]*)\)", caught.value.message)[1].split(", "))
+
+
+def test_every_document_field_has_an_option_or_is_left_out_on_purpose():
+    chart_fields = _fields_the_library_knows({**dorna.pie(DATA).document, "unknown": 1},
+                                             "unknown")
+    assert chart_fields == set(_options.CHART_FIELDS.values()) | set(_options.LEFT_OUT)
+    series = {"values": [3, 1], "unknown": 1}
+    series_fields = _fields_the_library_knows(
+        {"categories": ["A", "B"], "series": [series]}, "series[0].unknown")
+    assert series_fields == set(_options.SERIES_FIELDS.values()) | set(_options.SERIES_LEFT_OUT)
 
 
 def test_series_options_apply_to_every_pie_keyed_by_category():

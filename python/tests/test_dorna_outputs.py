@@ -86,6 +86,7 @@ def test_render_takes_a_dict_json_text_or_a_path():
     from_dict = dorna.render(document, "svg")
     assert dorna.render(path.read_text(encoding="utf-8"), "svg") == from_dict
     assert dorna.render(path, "svg") == from_dict
+    assert dorna.render(str(path), "svg") == from_dict
     assert dorna.render(path.read_bytes(), format="SVG") == from_dict
     assert png_pixels(dorna.render(document)).shape == (480, 640, 3)
     assert pdf_page_count(dorna.render(document, "pdf")) == 1
@@ -93,8 +94,29 @@ def test_render_takes_a_dict_json_text_or_a_path():
         dorna.render(42)
 
 
+def test_a_str_is_a_file_name_json_text_or_csv_text(in_tmp):
+    table = "Fruit,Tonnes\nApples,3\nPears,1\n"
+    (in_tmp / "fruit.csv").write_text(table)
+    (in_tmp / "fruit").write_text(table)  # no extension: a file all the same
+    (in_tmp / "fruit.json").mkdir()
+    from_text = dorna.render(table, "svg")
+    assert b"Apples" in from_text
+    assert dorna.render("fruit.csv", "svg") == from_text
+    assert dorna.render("fruit", "svg") == from_text
+    for given, words in [("missing.json", "because it ends in .json; no such file"),
+                         ("missing.CSV", "because it ends in .CSV; no such file"),
+                         ("budget", "opens with neither { nor [")]:
+        with pytest.raises(FileNotFoundError, match=words.replace("[", r"\[")) as caught:
+            dorna.render(given)
+        assert caught.value.filename == given
+    with pytest.raises(IsADirectoryError):
+        dorna.render("fruit.json")
+
+
 def test_notebook_hooks_show_the_chart(chart):
-    assert svg_root(chart._repr_svg_()).get("width") == "640px"
+    svg = chart._repr_svg_()
+    assert svg.startswith("<svg") and chart.to_svg().startswith("<?xml")
+    assert svg_root(svg).get("width") == "640px"
     assert png_pixels(chart._repr_png_()).shape == (480, 640, 3)
     assert repr(chart) == "<dorna.Chart: flat 1 pie of 3 categories>"
     assert repr(dorna.pie(DATA, kind="3d", hole=40)) == \
