@@ -1,6 +1,7 @@
 #include "check/chart_check.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -129,15 +130,15 @@ public:
 
     std::vector<Finding> run() {
         for (const PieFacts& pie : pies_) checkRoom(pie);
-        endKind("no-room");
+        endKind(CheckKind::noRoom);
         for (const PieFacts& pie : pies_) checkThinSlices(pie);
-        endKind("thin-slice");
-        endKind("empty-slice");
+        endKind(CheckKind::thinSlice);
+        endKind(CheckKind::emptySlice);
         for (const PieFacts& pie : pies_) checkOtherSlice(pie);
-        endKind("other-slice");
+        endKind(CheckKind::otherSlice);
         checkSizes();
         for (const PlacedFrame& frame : frames_) checkBounds(frame);
-        endKind("outside-bounds");
+        endKind(CheckKind::outsideBounds);
         std::vector<Box> boxes;
         // The grid spans every box, so labels stacked beyond the plot spread
         // over its cells rather than piling into the edge ones.
@@ -150,13 +151,13 @@ public:
         const BoxGrid grid(boxes, area);
         // Piled-up labels overlap pair by pair; past a bound the pairing
         // stops, and the count of those not listed is a lower bound.
-        for (std::size_t i = 0; i < frames_.size() && !countingStopped("label-overlap"); ++i)
+        for (std::size_t i = 0; i < frames_.size() && !countingStopped(CheckKind::labelOverlap); ++i)
             for (std::size_t j : grid.overlapsAfter(i))
-                if (!countingStopped("label-overlap")) checkOverlap(frames_[i], frames_[j]);
-        endKind("label-overlap");
+                if (!countingStopped(CheckKind::labelOverlap)) checkOverlap(frames_[i], frames_[j]);
+        endKind(CheckKind::labelOverlap);
         for (const PlacedFrame& frame : frames_)
             for (const PieFacts& pie : pies_) checkOverPie(frame, pie);
-        endKind("label-over-pie");
+        endKind(CheckKind::labelOverPie);
         if (drawn_ && drawn_->records && drawn_->text) checkDrawing();
         return std::move(findings_);
     }
@@ -194,43 +195,45 @@ private:
 
     // Whether another finding of the kind is listed; past the limit the
     // findings are only counted.
-    bool listing(const char* kind) {
-        if (listed_[kind] < kMaxListedPerKind) {
-            ++listed_[kind];
+    bool listing(CheckKind kind) {
+        if (listed_[index(kind)] < kMaxListedPerKind) {
+            ++listed_[index(kind)];
             return true;
         }
-        ++unlisted_[kind];
+        ++unlisted_[index(kind)];
         return false;
     }
 
-    bool countingStopped(const char* kind) {
-        return listed_[kind] + unlisted_[kind] >= kMaxCountedPerKind;
+    bool countingStopped(CheckKind kind) const {
+        return listed_[index(kind)] + unlisted_[index(kind)] >= kMaxCountedPerKind;
     }
 
     // The line that says how many findings of the kind were not listed.
-    void endKind(const char* kind) {
-        const std::size_t count = unlisted_[kind];
+    void endKind(CheckKind kind) {
+        const std::size_t count = unlisted_[index(kind)];
         if (count == 0) return;
-        std::string words = kind;
-        std::replace(words.begin(), words.end(), '-', ' ');
         if (!countingStopped(kind)) {
-            add(kind, words + ": " + std::to_string(count) + " more not listed", {{"notListed", count}});
+            add(kind, std::to_string(count) + " more not listed", {{"notListed", count}});
             return;
         }
-        add(kind, words + ": " + std::to_string(count) + " or more not listed (counting stopped)",
+        add(kind, std::to_string(count) + " or more not listed (counting stopped)",
             {{"notListed", count}, {"countingStopped", true}});
     }
 
-    void add(const char* kind, const std::string& text, json details) {
-        const bool information = isInformation(kind);
+    // A finding's line is its kind's heading, then what it says.
+    void add(CheckKind kind, const std::string& said, json details) {
+        const CheckKindRow& row = rowOf(kind);
+        const std::string text = std::string(row.heading) + ": " + said;
         // One line a finding: names' line breaks read " / ", as frames' do.
-        std::string line = information ? "information: " : "";
+        std::string line = row.information ? "information: " : "";
         for (char c : text) line += c == '\n' ? std::string(" / ") : std::string(1, c);
-        details["kind"] = kind;
+        details["kind"] = row.name;
         details["text"] = line;
-        details["information"] = information;
-        findings_.push_back({kind, line, information, std::move(details)});
+        details["information"] = row.information;
+        findings_.push_back({kind, line, row.information, std::move(details)});
     }
+
+    static std::size_t index(CheckKind kind) { return static_cast<std::size_t>(kind); }
 
     // Sized pies follow their totals only while the largest is at most five
     // times the smallest; beyond that the plug-in maps the totals from the
@@ -242,8 +245,8 @@ private:
         const double min = sizes->min, max = sizes->max;
         json factors = json::array();
         for (double factor : sizes->factors) factors.push_back(factor);
-        add("size-compressed",
-            std::string("sizes compressed: the totals run from ") + formatValue(min) + " (" +
+        add(CheckKind::sizeCompressed,
+            std::string("the totals run from ") + formatValue(min) + " (" +
                 pieName(pie(int32_t(sizes->smallest))) + ") to " + formatValue(max) + " (" +
                 pieName(pie(int32_t(sizes->largest))) + "), more than 5 to 1, so the pies' " + sizes->what +
                 " follow 1 + 5 (total - " + formatValue(min) + ") / " + formatValue(max - min) +
@@ -257,8 +260,8 @@ private:
     // A pie with slices that drew no shape, or drew them with a radius of 0,
     // had no room; one without slices has nothing to draw.
     void checkRoom(const PieFacts& p) {
-        if ((p.drawn && p.hasRoom()) || p.slices.empty() || !listing("no-room")) return;
-        add("no-room", "no room: " + pieName(p) + ": rx=" + std::to_string(p.rx) + " ry=" + std::to_string(p.ry),
+        if ((p.drawn && p.hasRoom()) || p.slices.empty() || !listing(CheckKind::noRoom)) return;
+        add(CheckKind::noRoom, pieName(p) + ": rx=" + std::to_string(p.rx) + " ry=" + std::to_string(p.ry),
             {{"pie", pieJson(p)}, {"rx", p.rx}, {"ry", p.ry}});
     }
 
@@ -271,11 +274,11 @@ private:
                 continue;
             }
             const std::optional<double> rimArc = rimArcUnder(p, s, kThinSliceArc);
-            if (!rimArc || !listing("thin-slice")) continue;
+            if (!rimArc || !listing(CheckKind::thinSlice)) continue;
             char arc[32];
             std::snprintf(arc, sizeof arc, "%.2f", *rimArc);
-            add("thin-slice",
-                "thin slice: " + sliceWords(p, s) + ": rim arc " + arc + " units, under one pixel (" +
+            add(CheckKind::thinSlice,
+                sliceWords(p, s) + ": rim arc " + arc + " units, under one pixel (" +
                     formatValue(kThinSliceArc) + " units); value " + formatValue(s.value) + " (" +
                     formatPercent(s.fraction) + ")",
                 {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"rimArc", *rimArc},
@@ -286,18 +289,18 @@ private:
     // Drawing nothing is the truth for a slice of value 0 (or an other slice
     // that gathers only zeros), so it is listed, not counted as a fault.
     void emptySlice(const PieFacts& p, const SliceFacts& s) {
-        if (!listing("empty-slice")) return;
-        add("empty-slice", "empty slice: " + sliceWords(p, s) + ": value " + formatValue(s.value) + ", nothing to draw",
+        if (!listing(CheckKind::emptySlice)) return;
+        add(CheckKind::emptySlice, sliceWords(p, s) + ": value " + formatValue(s.value) + ", nothing to draw",
             {{"pie", pieJson(p)}, {"slice", sliceJson(s)}});
     }
 
     void checkOtherSlice(const PieFacts& p) {
-        if (p.otherSlot < 0 || !listing("other-slice")) return;
+        if (p.otherSlot < 0 || !listing(CheckKind::otherSlice)) return;
         const SliceFacts& s = slice(p, p.otherSlot);
         std::string gathered;
         for (const std::string& name : s.gathered) gathered += (gathered.empty() ? "" : ", ") + quoted(name);
-        add("other-slice",
-            "other slice: " + sliceWords(p, s) + ": gathers " + gathered + " (value " +
+        add(CheckKind::otherSlice,
+            sliceWords(p, s) + ": gathers " + gathered + " (value " +
                 formatValue(s.value) + ", " + formatPercent(s.fraction) + ")",
             {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"gathers", s.gathered}});
     }
@@ -308,29 +311,29 @@ private:
         if (f.box.top > plot_.top) sides.push_back("top");
         if (f.box.right > plot_.right) sides.push_back("right");
         if (f.box.bottom < plot_.bottom) sides.push_back("bottom");
-        if (sides.empty() || !listing("outside-bounds")) return;
+        if (sides.empty() || !listing(CheckKind::outsideBounds)) return;
         std::string words;
         for (const std::string& side : sides) words += (words.empty() ? "" : ", ") + side;
-        add("outside-bounds",
-            "outside bounds: " + frameWords(f) + " reaches past the " + words + " of plot=" + boxText(plot_),
+        add(CheckKind::outsideBounds,
+            frameWords(f) + " reaches past the " + words + " of plot=" + boxText(plot_),
             {{"frames", {frameJson(f)}}, {"sides", sides}, {"plot", boxJson(plot_)}});
     }
 
     void checkOverlap(const PlacedFrame& a, const PlacedFrame& b) {
-        if (!listing("label-overlap")) return;
-        add("label-overlap", "label overlap: " + frameWords(a) + " overlaps " + frameWords(b),
+        if (!listing(CheckKind::labelOverlap)) return;
+        add(CheckKind::labelOverlap, frameWords(a) + " overlaps " + frameWords(b),
             {{"frames", {frameJson(a), frameJson(b)}}});
     }
 
     // Another pie's top face; a pie's own labels stand on or beside its own.
     void checkOverPie(const PlacedFrame& f, const PieFacts& p) {
         if (p.index == f.pie || !p.hasRoom() || !reachesEllipse(boxOf(f.box), p) ||
-            !listing("label-over-pie"))
+            !listing(CheckKind::labelOverPie))
             return;
         const std::string ellipse = "(" + std::to_string(p.cx) + "," + std::to_string(p.cy) + "," +
                                     std::to_string(p.rx) + "," + std::to_string(p.ry) + ")";
-        add("label-over-pie",
-            "label over pie: " + frameWords(f) + " overlaps the top face of " + pieName(p) +
+        add(CheckKind::labelOverPie,
+            frameWords(f) + " overlaps the top face of " + pieName(p) +
                 " ellipse=" + ellipse,
             {{"frames", {frameJson(f)}},
              {"face", {{"pie", pieJson(p)}, {"cx", p.cx}, {"cy", p.cy}, {"rx", p.rx}, {"ry", p.ry}}}});
@@ -377,32 +380,32 @@ private:
         picture_ = drawnPicture(*drawn_->records, *drawn_->text);
         sortTexts();
         for (const DrawnText& t : picture_.texts) checkTextInPicture(t);
-        endKind("text-outside-picture");
+        endKind(CheckKind::textOutsidePicture);
         for (const DrawnText& t : picture_.texts) checkTextSize(t);
-        endKind("text-too-small");
+        endKind(CheckKind::textTooSmall);
         std::vector<const Polygon*> polygons;
         for (const DrawnShape& shape : picture_.shapes) polygons.push_back(&shape.polygon);
         const ShapeIndex shapes(polygons);
         for (const DrawnText& t : picture_.texts) checkTextOnShapes(t, shapes);
-        endKind("text-on-shapes");
+        endKind(CheckKind::textOnShapes);
         findFaces();
         for (const DrawnText& t : picture_.texts) checkInsideFace(t);
-        endKind("inside-label-too-wide");
+        endKind(CheckKind::insideLabelTooWide);
         checkLines();
-        endKind("line-over-text");
-        endKind("line-crossing");
+        endKind(CheckKind::lineOverText);
+        endKind(CheckKind::lineCrossing);
         checkPiesApart();
-        endKind("pies-touch");
+        endKind(CheckKind::piesTouch);
         checkLeftOut();
-        endKind("label-left-out");
-        endKind("label-left-out-silently");
+        endKind(CheckKind::labelLeftOut);
+        endKind(CheckKind::labelLeftOutSilently);
     }
 
     void checkTextInPicture(const DrawnText& t) {
         for (const Rect& r : t.ink)
             if (r.left < 0 || r.bottom < 0 || r.right > drawn_->width || r.top > drawn_->height) {
-                if (listing("text-outside-picture"))
-                    add("text-outside-picture", "text outside picture: " + textWords(t) + " inks beyond the picture (" +
+                if (listing(CheckKind::textOutsidePicture))
+                    add(CheckKind::textOutsidePicture, textWords(t) + " inks beyond the picture (" +
                                                     std::to_string(drawn_->width) + "x" + std::to_string(drawn_->height) + ")",
                         {{"texts", {textJson(t)}}});
                 return;
@@ -410,8 +413,8 @@ private:
     }
 
     void checkTextSize(const DrawnText& t) {
-        if (t.ink.empty() || t.smallestFont >= kSmallestText || !listing("text-too-small")) return;
-        add("text-too-small", "text too small: " + textWords(t) + " is drawn " + std::to_string(t.smallestFont) +
+        if (t.ink.empty() || t.smallestFont >= kSmallestText || !listing(CheckKind::textTooSmall)) return;
+        add(CheckKind::textTooSmall, textWords(t) + " is drawn " + std::to_string(t.smallestFont) +
                                   " units high, under " + std::to_string(kSmallestText) + " (6 px)",
             {{"texts", {textJson(t)}}, {"fontHeight", t.smallestFont}, {"threshold", kSmallestText}});
     }
@@ -426,13 +429,13 @@ private:
             for (std::size_t k : shapes.overlapping(core)) {
                 const DrawnShape& shape = picture_.shapes[k];
                 if (inside && shape.tag.pie == t.tag.pie) continue;  // its own face: judged below
-                if (listing("text-on-shapes")) {
+                if (listing(CheckKind::textOnShapes)) {
                     const PieFacts* p = shape.tag.pie >= 0 && std::size_t(shape.tag.pie) < pies_.size() ? &pie(shape.tag.pie) : nullptr;
                     const std::string whose = p ? (shape.tag.slice >= 0 && std::size_t(shape.tag.slice) < p->slices.size()
                                                        ? sliceWords(*p, slice(*p, shape.tag.slice))
                                                        : pieName(*p))
                                                 : std::string("a shape");
-                    add("text-on-shapes", "text on shapes: " + textWords(t) + " lies on the shapes of " + whose,
+                    add(CheckKind::textOnShapes, textWords(t) + " lies on the shapes of " + whose,
                         {{"texts", {textJson(t)}}, {"shapeOf", {{"pie", shape.tag.pie}, {"slot", shape.tag.slice}}}});
                 }
                 return;
@@ -463,8 +466,8 @@ private:
         const DrawnShape* face = faces_.at(faceKey(t));
         bool fits = face != nullptr;
         for (const Rect& ink : t.ink) fits = fits && inside(grown(ink, -kUnitsPerPixel), face->polygon);
-        if (fits || !listing("inside-label-too-wide")) return;
-        add("inside-label-too-wide", "inside label too wide: " + textWords(t) + " reaches past its slice's face",
+        if (fits || !listing(CheckKind::insideLabelTooWide)) return;
+        add(CheckKind::insideLabelTooWide, textWords(t) + " reaches past its slice's face",
             {{"texts", {textJson(t)}}});
     }
 
@@ -489,15 +492,15 @@ private:
             for (std::size_t j : inks.near(segmentBounds[i])) {
                 if (inkText[j] == lastText || !crosses(s, inkBounds[j])) continue;
                 lastText = inkText[j];
-                if (listing("line-over-text"))
-                    add("line-over-text", "line over text: " + lineWords(l) + " crosses " + textWords(picture_.texts[inkText[j]]),
+                if (listing(CheckKind::lineOverText))
+                    add(CheckKind::lineOverText, lineWords(l) + " crosses " + textWords(picture_.texts[inkText[j]]),
                         {{"line", lineJson(l)}, {"texts", {textJson(picture_.texts[inkText[j]])}}});
             }
             for (std::size_t j : segments.near(segmentBounds[i])) {
                 const auto [m, n] = segmentOf[j];
                 if (m <= l || !crosses(s, picture_.lines[m].segments[n])) continue;
-                if (listing("line-crossing"))
-                    add("line-crossing", "line crossing: " + lineWords(l) + " crosses " + lineWords(m),
+                if (listing(CheckKind::lineCrossing))
+                    add(CheckKind::lineCrossing, lineWords(l) + " crosses " + lineWords(m),
                         {{"lines", {lineJson(l), lineJson(m)}}});
             }
         }
@@ -540,8 +543,8 @@ private:
             for (auto b = std::next(a); b != byPie.end(); ++b) {
                 if (!intersects(grown(extent[a->first], kUnitsPerPixel / 2.0), grown(extent[b->first], kUnitsPerPixel / 2.0)))
                     continue;
-                if (!touch(a->second, extent[a->first], b->second, extent[b->first]) || !listing("pies-touch")) continue;
-                add("pies-touch", "pies touch: " + pieName(pie(a->first)) + " and " + pieName(pie(b->first)) +
+                if (!touch(a->second, extent[a->first], b->second, extent[b->first]) || !listing(CheckKind::piesTouch)) continue;
+                add(CheckKind::piesTouch, pieName(pie(a->first)) + " and " + pieName(pie(b->first)) +
                                       " have shapes less than a pixel apart",
                     {{"pies", {pieJson(pie(a->first)), pieJson(pie(b->first))}}});
             }
@@ -592,13 +595,13 @@ private:
                 }
                 if (kinds.empty()) continue;
                 ++missing;
-                if (listing("label-left-out"))
-                    add("label-left-out", "label left out: " + sliceWords(p, s) + ": " + kinds + " not drawn (" +
+                if (listing(CheckKind::labelLeftOut))
+                    add(CheckKind::labelLeftOut, sliceWords(p, s) + ": " + kinds + " not drawn (" +
                                               formatPercent(s.fraction) + ")",
                         {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"frames", kinds}});
             }
-            if (missing > 0 && !noted.count(p.index) && listing("label-left-out-silently"))
-                add("label-left-out-silently", "label left out silently: " + pieName(p) + ": " + std::to_string(missing) +
+            if (missing > 0 && !noted.count(p.index) && listing(CheckKind::labelLeftOutSilently))
+                add(CheckKind::labelLeftOutSilently, pieName(p) + ": " + std::to_string(missing) +
                                                    " slices' labels not drawn and no note says so",
                     {{"pie", pieJson(p)}, {"count", missing}});
         }
@@ -613,7 +616,7 @@ private:
     std::set<const DisplayRecord*> insideBegins_;
     std::map<std::pair<int32_t, int32_t>, const DrawnShape*> faces_;  // by pie and slot
     std::vector<Finding> findings_;
-    std::map<std::string, std::size_t> listed_, unlisted_;
+    std::array<std::size_t, kCheckKindCount> listed_{}, unlisted_{};
 };
 
 }  // namespace
@@ -634,10 +637,6 @@ std::vector<Finding> checkChart(const refhost::ChartModel& model, const std::vec
                                 const PlotRect& bounds, const DrawnChart* drawn) {
     const std::vector<PlacedFrame> frames = placedFrames(records, pies);
     return Checker(model, pies, frames, bounds, drawn).run();
-}
-
-bool isInformation(const std::string& kind) {
-    return kind == "other-slice" || kind == "empty-slice" || kind == "size-compressed" || kind == "label-left-out";
 }
 
 bool hasProblems(const std::vector<Finding>& findings) {

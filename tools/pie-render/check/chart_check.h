@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "check/check_kinds.h"
 #include "session/chart_facts.h"
 #include "text/text_layout.h"
 
@@ -42,24 +43,16 @@ constexpr std::size_t kMaxListedPerKind = 1000;
 constexpr std::size_t kMaxCountedPerKind = 100000;
 
 struct Finding {
-    // no-room, thin-slice, empty-slice, other-slice, size-compressed, outside-bounds,
-    // label-overlap, label-over-pie; with the picture drawn: text-outside-picture,
-    // text-too-small, text-on-shapes, inside-label-too-wide, line-over-text,
-    // line-crossing, pies-touch, label-left-out, label-left-out-silently
-    std::string kind;
+    CheckKind kind;
     std::string text;          // the report's line, "information: ..." for information
     bool information = false;  // true for what the chart says, not what is wrong with it
     nlohmann::json json;       // the same, field by field
 };
 
-// The kinds that inform rather than report a fault on the page: an other
-// slice and what it gathers, a slice of value 0, pies sized on a compressed
-// scale.
-bool isInformation(const std::string& kind);
 // Whether any finding is a fault: what --check's exit status counts.
 bool hasProblems(const std::vector<Finding>& findings);
 
-// The findings, in the order above, each kind in pie and stream order
+// The findings, in the kinds' order (check_kinds.h), each kind in pie and stream order
 // (overlaps by their first frame, then their second). The model is the
 // description pie-render built (its size mode and totals).
 //

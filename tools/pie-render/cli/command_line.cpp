@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
+#include "check/check_kinds.h"
 #include "cli/data_options.h"
 #include "document/chart_document.h"
 
@@ -12,7 +14,7 @@ const char* const kVersion = "pie-render 0.1.0";
 
 const char* const kHelpHint = "Try 'pie-render --help' for the options.";
 
-const char* const kUsage =
+const char* const kOptions =
     "usage: pie-render CHART.json|DATA.csv -o OUT.png|OUT.svg|OUT.pdf [--width W --height H]\n"
     "                  [--scale S] [--svg-units px|pt] [--dump] [--plugin PATH]\n"
     "       pie-render CHART.json... --out-dir DIR [--format png|svg|pdf] [-j N] [...]\n"
@@ -35,13 +37,9 @@ const char* const kUsage =
     "                     it at the PNG's size) or pt (the PDF's size)\n"
     "  --dump             print the plug-in's record stream, one line a record\n"
     "                     (with -o the picture is drawn too)\n"
-    "  --check            draw nothing; report what the picture gets wrong: labels\n"
-    "                     that overlap or lie on shapes, leader lines through text\n"
-    "                     or each other, text outside the picture or under 6 px,\n"
-    "                     inside labels wider than their slice, slices too thin to\n"
-    "                     see, pies that touch or have no room; as information\n"
-    "                     other slices, labels left out and compressed size scales;\n"
-    "                     one line each (exit 0 no fault, 1 faults, 3 cannot run)\n"
+    "  --check            draw nothing; report what the picture gets wrong, one line\n"
+    "                     a finding, each of a kind listed below (exit 0 no fault,\n"
+    "                     1 faults, 3 cannot run)\n"
     "  --json             with --check: the report as JSON\n"
     "  --plugin PATH      the plug-in library (default: the one beside pie-render,\n"
     "                     else the installed one)\n"
@@ -58,6 +56,21 @@ const char* const kUsage =
     "  --separator ,|;|tab     --decimal-mark .|,   (else found)\n";
 
 namespace {
+
+// What --check reports, from the table of kinds.
+std::string checkKindsHelp() {
+    std::string text;
+    for (const bool information : {false, true}) {
+        text += information ? "and as information (no fault):\n" : "--check reports these faults:\n";
+        for (const CheckKindRow& row : kCheckKinds) {
+            if (row.information != information) continue;
+            std::string name = row.name;
+            name.resize(std::max<std::size_t>(name.size() + 1, 26), ' ');
+            text += "  " + name + row.summary + "\n";
+        }
+    }
+    return text;
+}
 
 int readSide(const std::string& option, const std::string& text) {
     char* end = nullptr;
@@ -119,6 +132,8 @@ std::optional<PictureFormat> outputFormat(const Options& options,
 }
 
 }  // namespace
+
+std::string usageText() { return kOptions + checkKindsHelp(); }
 
 Options parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;

@@ -35,7 +35,8 @@ struct Options {
 
 constexpr int kMaxJobs = 256;
 
-extern const char* const kUsage;
+// What --help prints: the options, then the kinds --check reports.
+std::string usageText();
 // The one line that follows a command-line mistake's message.
 extern const char* const kHelpHint;
 extern const char* const kVersion;  // "pie-render 0.1.0"

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     try {
         options = pie_render::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help || options.version) {
-            std::cout << (options.help ? pie_render::kUsage : pie_render::kVersion)
+            std::cout << (options.help ? pie_render::usageText() : std::string(pie_render::kVersion))
                       << (options.help ? "" : "\n");
             checkStandardOutput();
             return kDrawn;

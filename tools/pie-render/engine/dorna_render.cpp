@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check_kinds.h"
 #include "document/document_limits.h"
 #include "document/json_reader.h"
 #include "paint/picture_file.h"
@@ -271,6 +272,20 @@ const char* dorna_render_result_warning(const dorna_render_result* result, size_
 }
 
 void dorna_render_result_free(dorna_render_result* result) { delete result; }
+
+size_t dorna_check_kind_count(void) { return pie_render::kCheckKindCount; }
+
+const char* dorna_check_kind_name(size_t index) {
+    return index < pie_render::kCheckKindCount ? pie_render::kCheckKinds[index].name : nullptr;
+}
+
+int32_t dorna_check_kind_information(size_t index) {
+    return index < pie_render::kCheckKindCount ? int32_t(pie_render::kCheckKinds[index].information) : -1;
+}
+
+const char* dorna_check_kind_summary(size_t index) {
+    return index < pie_render::kCheckKindCount ? pie_render::kCheckKinds[index].summary : nullptr;
+}
 
 const char* dorna_render_version(void) { return DORNA_RENDER_VERSION; }
 

@@ -128,6 +128,19 @@ DORNA_RENDER_API dorna_render_result* dorna_render_document_to_file(
 DORNA_RENDER_API dorna_render_result* dorna_check_document(const char* json, size_t length,
                                                            const dorna_render_options* options);
 
+/* The kinds of finding a check's report names (each finding's "kind"), in
+   the order the report lists them: how many, and each by its index from 0.
+   A kind is a fault or information (what the chart says, not counted
+   against it). The strings are the library's own and live as long as it. */
+DORNA_RENDER_API size_t dorna_check_kind_count(void);
+/* Its name, "label-overlap"; NULL past the last. */
+DORNA_RENDER_API const char* dorna_check_kind_name(size_t index);
+/* 1 for information, 0 for a fault, -1 past the last. */
+DORNA_RENDER_API int32_t dorna_check_kind_information(size_t index);
+/* What it reports, in one line, as `pie-render --help` lists it; NULL past
+   the last. */
+DORNA_RENDER_API const char* dorna_check_kind_summary(size_t index);
+
 /* The call's status; DORNA_RENDER_NO_MEMORY for NULL. */
 DORNA_RENDER_API dorna_render_status dorna_render_result_status(const dorna_render_result* result);
 

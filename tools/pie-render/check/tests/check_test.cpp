@@ -25,6 +25,7 @@ namespace {
 using nlohmann::json;
 using pie_render_test::runTool;
 using pie_render_test::ScratchFolder;
+using pie_render::CheckKind;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -64,7 +65,9 @@ CheckRun check(const std::string& documentText, const std::vector<std::string>& 
     for (const json& finding : run.report["findings"]) {
         texts.push_back(finding["text"]);
         const bool information = finding["information"];
-        EXPECT_EQ(information, pie_render::isInformation(finding["kind"]));
+        const auto kind = pie_render::checkKindNamed(finding["kind"].get<std::string>());
+        EXPECT_TRUE(kind) << finding["kind"];
+        EXPECT_EQ(information, kind && pie_render::isInformation(*kind));
         EXPECT_EQ(information, finding["text"].get<std::string>().rfind("information: ", 0) == 0);
         faults = faults || !information;
     }
@@ -88,6 +91,25 @@ bool boxesShareArea(const json& a, const json& b) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+
+// The docs' table of kinds and --help list the table's kinds, in its order,
+// each as a fault or information with its summary.
+TEST(CheckKinds, TheDocsAndHelpListTheTable) {
+    const std::string docs =
+        pie_render_test::readFile(std::string(PIE_RENDER_EXAMPLES) + "/../docs/check-and-accessible-svg.md");
+    std::vector<std::string> rows, expected;
+    for (const std::string& line : linesOf(docs))
+        if (line.rfind("| `", 0) == 0 && (contains(line, "| fault |") || contains(line, "| information |")))
+            rows.push_back(line.substr(0, line.find(" |", line.find(" |", line.find(" |", 2) + 2) + 2) + 2));
+    const std::string help = runTool({"--help"}).out;
+    for (const pie_render::CheckKindRow& row : pie_render::kCheckKinds) {
+        expected.push_back("| `" + std::string(row.name) + "` | " + (row.information ? "information" : "fault") +
+                           " | " + row.summary + " |");
+        EXPECT_TRUE(contains(help, std::string(row.name) + " ")) << row.name;
+        EXPECT_TRUE(contains(help, row.summary)) << row.name;
+    }
+    EXPECT_EQ(rows, expected);
+}
 
 const char* const kCrowded = R"({"width": 300, "height": 300, "labelLayout": "placed", "insideLabels": "asPlaced",
   "categories": ["A", "B", "C", "D", "E", "F"],
@@ -431,7 +453,7 @@ TEST(CheckRules, TheThinThresholdIsOnePixelOfRim) {
         const auto findings = pie_render::checkChart(refhost::ChartModel{}, {pie}, {}, PlotRect{0, 0, 0, 0, 1000, 1000});
         ASSERT_EQ(findings.size(), c.thin ? 1u : 0u) << c.rx << " " << c.ry << " " << c.start;
         if (!c.thin) continue;
-        EXPECT_EQ(findings[0].kind, "thin-slice");
+        EXPECT_EQ(findings[0].kind, CheckKind::thinSlice);
         EXPECT_DOUBLE_EQ(findings[0].json["rimArc"].get<double>(),
                          pie_render::ellipseArcLength(c.rx, c.ry, slice.start, slice.end));
     }
@@ -487,7 +509,7 @@ TEST(CheckRules, EveryOverlappingPairOnceWhereverTheFramesStand) {
     std::set<std::string> seen;
     int reported = 0;
     for (const auto& finding : pie_render::checkChart(refhost::ChartModel{}, {pie}, records, PlotRect{0, 0, 0, 0, 1000, 1000})) {
-        if (finding.kind != "label-overlap") continue;
+        if (finding.kind != CheckKind::labelOverlap) continue;
         ++reported;
         EXPECT_TRUE(seen.insert(finding.text).second) << finding.text;
     }
@@ -522,7 +544,7 @@ TEST(CheckRules, PairingStopsPastABoundOfOverlapsAndSaysSo) {
     auto overlapLines = [&] {
         std::vector<pie_render::Finding> lines;
         for (auto& finding : pie_render::checkChart(refhost::ChartModel{}, {pie}, records, PlotRect{0, 0, 0, 0, 1000, 1000}))
-            if (finding.kind == "label-overlap") lines.push_back(std::move(finding));
+            if (finding.kind == CheckKind::labelOverlap) lines.push_back(std::move(finding));
         return lines;
     };
     addFrames(600);
@@ -636,8 +658,8 @@ struct DrawnRecords {
     }
 };
 
-std::set<std::string> faultKinds(const std::vector<pie_render::Finding>& findings) {
-    std::set<std::string> kinds;
+std::set<CheckKind> faultKinds(const std::vector<pie_render::Finding>& findings) {
+    std::set<CheckKind> kinds;
     for (const auto& finding : findings)
         if (!finding.information) kinds.insert(finding.kind);
     return kinds;
@@ -653,16 +675,16 @@ TEST(CheckDrawing, ALayoutBrokenOnPurposeIsCaught) {
     }
     const struct {
         const char* what;
-        std::string kind;
+        CheckKind kind;
         std::function<void(DrawnRecords&)> breakIt;
     } cases[] = {
-        {"a label moved onto its pie", "text-on-shapes",
+        {"a label moved onto its pie", CheckKind::textOnShapes,
          [](DrawnRecords& d) {
              const DisplayRecord* label = d.ofKind(REC_TEXT_BEGIN, 0).front();
              const auto& box = label->as.frame;
              d.moveFrame(label, d.pies[0].cx - (box.left + box.right) / 2, d.pies[0].cy - (box.top + box.bottom) / 2);
          }},
-        {"a label moved across another's leader line", "line-over-text",
+        {"a label moved across another's leader line", CheckKind::lineOverText,
          [](DrawnRecords& d) {
              const auto lines = d.ofKind(pie_render::kHostPolylineRecord, pie_render::kLeaderLineTag);
              const PointList* line = lines.back()->as.polygon;
@@ -671,7 +693,7 @@ TEST(CheckDrawing, ALayoutBrokenOnPurposeIsCaught) {
              const auto& box = label->as.frame;
              d.moveFrame(label, (a.x + b.x) / 2 - (box.left + box.right) / 2, (a.y + b.y) / 2 - (box.top + box.bottom) / 2);
          }},
-        {"a line drawn across the leader lines", "line-crossing",
+        {"a line drawn across the leader lines", CheckKind::lineCrossing,
          [](DrawnRecords& d) {
              // Upright, just short of the right column: through every level part there.
              int32_t column = 0;
@@ -681,7 +703,7 @@ TEST(CheckDrawing, ALayoutBrokenOnPurposeIsCaught) {
              d.extra.polyline({{column - 30, 0}, {column - 30, d.chart->document.picture.height * 10}});
              d.picture.push_back(d.extra.records().back());
          }},
-        {"a label moved beyond the picture", "text-outside-picture",
+        {"a label moved beyond the picture", CheckKind::textOutsidePicture,
          [](DrawnRecords& d) {
              const DisplayRecord* label = d.ofKind(REC_TEXT_BEGIN, 0).front();
              d.moveFrame(label, -label->as.frame.right - 50, 0);
@@ -699,7 +721,7 @@ TEST(CheckDrawing, LabelsLeftOutAreInformationAndAFaultWithoutTheirNote) {
     DrawnRecords drawn(labelCase("household-budget-14"));
     const auto findings = drawn.check();
     std::size_t leftOut = 0;
-    for (const auto& finding : findings) leftOut += finding.kind == "label-left-out" && finding.information;
+    for (const auto& finding : findings) leftOut += finding.kind == CheckKind::labelLeftOut && finding.information;
     EXPECT_EQ(leftOut, drawn.chart->layout->labelsShort.leftOut);
     EXPECT_GT(leftOut, 0u);
     EXPECT_TRUE(faultKinds(findings).empty());
@@ -711,7 +733,7 @@ TEST(CheckDrawing, LabelsLeftOutAreInformationAndAFaultWithoutTheirNote) {
                       return inNote;
                   }),
                   records.end());
-    EXPECT_EQ(faultKinds(drawn.check()), std::set<std::string>{"label-left-out-silently"});
+    EXPECT_EQ(faultKinds(drawn.check()), std::set<CheckKind>{CheckKind::labelLeftOutSilently});
 }
 
 TEST(CheckDrawing, InsideLabelsWiderThanTheirSliceAndTinyTextAreFaults) {

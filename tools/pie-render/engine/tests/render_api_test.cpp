@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,7 +113,7 @@ TEST_P(GalleryFromStrings, GivesPieRendersPicturesAndReport) {
     int faults = 0;
     const auto report = nlohmann::json::parse(dataOf(checked));
     for (const auto& finding : report["findings"])
-        faults += pie_render::isInformation(finding["kind"].get<std::string>()) ? 0 : 1;
+        faults += pie_render::isInformation(*pie_render::checkKindNamed(finding["kind"].get<std::string>())) ? 0 : 1;
     EXPECT_EQ(dorna_render_result_fault_count(checked.get()), faults);
     EXPECT_EQ(check.exitStatus, faults > 0 ? 1 : 0);
 }
@@ -325,6 +327,39 @@ TEST(RenderApi, TheCheckCountsItsFaults) {
     EXPECT_EQ(dorna_render_result_fault_count(informed.get()), 0);
     // A picture has none either.
     EXPECT_EQ(dorna_render_result_fault_count(draw(crowded, options).get()), 0);
+}
+
+// The kinds a caller learns from the library are those its reports name:
+// each finding's kind is listed, as a fault or information as the finding says.
+TEST(RenderApi, ListsTheKindsItsChecksReport) {
+    std::map<std::string, int32_t> listed;
+    for (size_t i = 0; i < dorna_check_kind_count(); ++i) {
+        ASSERT_NE(dorna_check_kind_summary(i), nullptr);
+        EXPECT_NE(*dorna_check_kind_summary(i), '\0');
+        EXPECT_TRUE(listed.emplace(dorna_check_kind_name(i), dorna_check_kind_information(i)).second);
+    }
+    EXPECT_EQ(dorna_check_kind_name(dorna_check_kind_count()), nullptr);
+    EXPECT_EQ(dorna_check_kind_summary(dorna_check_kind_count()), nullptr);
+    EXPECT_EQ(dorna_check_kind_information(dorna_check_kind_count()), -1);
+    const std::string document = std::string(PIE_RENDER_EXAMPLES) + "/03-other-slice.json";
+    const std::string json = pie_render_test::readFile(document);
+    const dorna_render_options options = optionsFor(DORNA_RENDER_FORMAT_PNG, "other.json");
+    const std::string crowded = R"({"width": 300, "height": 300, "labelLayout": "placed", "insideLabels": "asPlaced",
+      "categories": ["A", "B", "C", "D", "E", "F"], "labels": {"percent": {"placement": "inside", "font": {"size": 30}}},
+      "series": [{"name": "Crowded", "values": [1, 1, 1, 1, 0, 1]}]})";
+    std::set<bool> seen;
+    for (const std::string& chart : {json, crowded}) {
+        const Result checked(dorna_check_document(chart.data(), chart.size(), &options));
+        ASSERT_EQ(dorna_render_result_status(checked.get()), DORNA_RENDER_OK);
+        const auto report = nlohmann::json::parse(dataOf(checked));
+        for (const auto& finding : report["findings"]) {
+            const auto at = listed.find(finding["kind"].get<std::string>());
+            ASSERT_NE(at, listed.end()) << finding["kind"];
+            EXPECT_EQ(at->second, finding["information"].get<bool>() ? 1 : 0) << finding["kind"];
+            seen.insert(finding["information"].get<bool>());
+        }
+    }
+    EXPECT_EQ(seen, (std::set<bool>{false, true}));
 }
 
 // Every gallery picture drawn by several threads at once, each in its own
