@@ -90,7 +90,7 @@ bool drawOne(const BatchJob& job, const BatchSettings& settings, MemoryBudget& m
         ChartRun chart(readDocumentText(job.document),
                        {job.document, settings.request, settings.pluginPath},
                        [&](const std::string& warning) {
-                           reporter.said("pie-render: warning: " + job.document + ": " + warning);
+                           reporter.said("pie-render: warning: " + shownText(job.document) + ": " + warning);
                        });
         const Picture& picture = chart.document().picture;
         const MemoryBudget::Share share(
@@ -101,7 +101,7 @@ bool drawOne(const BatchJob& job, const BatchSettings& settings, MemoryBudget& m
     } catch (const DocumentError& error) {
         reporter.said(error.what());  // names the file already
     } catch (const std::exception& error) {
-        reporter.said(job.document + ": " + error.what());
+        reporter.said(shownText(job.document) + ": " + error.what());
     }
     return false;
 }
@@ -130,12 +130,12 @@ void makeOutputFolder(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (!folder.empty() && mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-            throw std::runtime_error("cannot make the folder " + folder + ": " + std::strerror(errno));
+            throw ShownError("cannot make the folder " + folder + ": " + std::strerror(errno));
         if (slash == std::string::npos) break;
     }
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        throw std::runtime_error("cannot make the folder " + path + ": " + std::strerror(ENOTDIR));
+        throw ShownError("cannot make the folder " + path + ": " + std::strerror(ENOTDIR));
 }
 
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const BatchSettings& settings,

@@ -26,7 +26,8 @@ const char* const kOptions =
     "  --out-dir DIR      draw every document given, each to DIR/NAME.png (.svg,\n"
     "                     .pdf), in one process; a failure is reported with its\n"
     "                     file and the others go on (exit 2 if any failed)\n"
-    "  --format F         png, svg or pdf for --out-dir and standard output\n"
+    "  --format F         png, svg or pdf for --out-dir, standard output and an output\n"
+    "                     named without one (a fifo, /dev/null)\n"
     "  -j, --jobs N       documents drawn at once (default: one per core)\n"
     "  --width W          picture width in pixels (points for SVG and PDF)\n"
     "  --height H         picture height; both default to the document's, one\n"
@@ -123,8 +124,11 @@ std::optional<PictureFormat> outputFormat(const Options& options,
     if (!options.output || *options.output == kStandardStream)
         return asked.value_or(PictureFormat::png);
     const auto byName = formatForPath(*options.output);
+    // A name without a picture's extension (a fifo, /dev/null) takes --format.
+    if (!byName && asked) return asked;
     if (!byName)
-        throw UsageError("the output " + *options.output + " must end in .png, .svg or .pdf");
+        throw UsageError("the output " + *options.output +
+                         " must end in .png, .svg or .pdf, or --format must say which");
     if (asked && *asked != *byName)
         throw UsageError("--format " + std::string(extensionOf(*asked)) + " disagrees with the output " +
                          *options.output);

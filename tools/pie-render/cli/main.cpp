@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     } catch (const pie_render::DocumentError& error) {
         std::cerr << error.what() << "\n";
         return kRefused;
+    } catch (const std::bad_alloc&) {
+        // Said without building a message: there may be no memory for one.
+        std::fputs("pie-render: out of memory\n", stderr);
+        return options.check ? kCheckFailed : kFailed;
     } catch (const std::exception& error) {
         std::cerr << "pie-render: " << error.what() << "\n";
         return options.check ? kCheckFailed : kFailed;

@@ -498,7 +498,7 @@ namespace {
 }  // namespace
 
 std::string documentName(const std::string& fileName) {
-    return fileName == "-" ? "standard input" : fileName;
+    return fileName == "-" ? "standard input" : shownText(fileName);
 }
 
 // The whole text of the file (standard input for "-"), refused once it

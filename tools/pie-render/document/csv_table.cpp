@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/utf8_text.h"
+
 namespace pie_render {
 
 namespace {
@@ -10,30 +12,6 @@ constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isBlank(char c, char separator) { return (c == ' ' || c == '\t') && c != separator; }
-
-// The length of the UTF-8 sequence that starts at `i`, or 0 when it is not
-// one (a stray continuation byte, a sequence cut short, an overlong form, a
-// surrogate, past U+10FFFF).
-std::size_t utf8Length(const std::string& text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned first = byte(i);
-    if (first < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF;  // the range of the second byte
-    if (first >= 0xC2 && first <= 0xDF) length = 2;
-    else if (first >= 0xE0 && first <= 0xEF) length = 3;
-    else if (first >= 0xF0 && first <= 0xF4) length = 4;
-    else return 0;
-    if (first == 0xE0) low = 0xA0;
-    if (first == 0xED) high = 0x9F;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k)
-        if ((byte(i + k) & 0xC0u) != 0x80u) return 0;
-    return length;
-}
 
 // Walks the text a character at a time, knowing its line and column.
 class Cursor {
@@ -56,7 +34,7 @@ public:
             if (out) *out += '\n';
             return;
         }
-        const std::size_t length = utf8Length(text_, i_);
+        const std::size_t length = decodeUtf8(text_, i_).length;
         if (length == 0) {
             static const char digits[] = "0123456789ABCDEF";
             const auto byte = static_cast<unsigned char>(c);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/forbidden_characters.h"
+#include "document/utf8_text.h"
 
 namespace pie_render {
 
@@ -14,8 +15,9 @@ namespace {
 
 bool isContinuationByte(unsigned char byte) { return (byte & 0xC0u) == 0x80u; }
 
+// A key is the document's own text: shown as messages show it.
 std::string joinPath(const std::string& parent, const std::string& key) {
-    return parent.empty() ? key : parent + "." + key;
+    return parent.empty() ? shownText(key) : parent + "." + shownText(key);
 }
 
 std::string formatLimit(double value) {
@@ -76,7 +78,7 @@ void refuseDuplicateKeys(const std::string& text) {
                                         .get<std::string>();
             const auto [earlier, fresh] = objects.back().emplace(key, i);
             if (!fresh)
-                throw SyntaxError(placeOf(text, i), "duplicate key \"" + key + "\" (first given at " +
+                throw SyntaxError(placeOf(text, i), "duplicate key \"" + shownText(key) + "\" (first given at " +
                                                        shownPlace(placeOf(text, earlier->second)) + ")");
         }
         i = end;
@@ -85,13 +87,13 @@ void refuseDuplicateKeys(const std::string& text) {
 
 // The first character of the text no picture can carry: its code point and
 // its place in characters.
-std::optional<std::pair<unsigned, std::size_t>> firstForbiddenCharacter(const std::string& text) {
+std::optional<std::pair<ForbiddenCharacter, std::size_t>> firstForbiddenCharacter(const std::string& text) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (isContinuationByte(static_cast<unsigned char>(text[i]))) continue;
         ++characters;
         const ForbiddenCharacter forbidden = forbiddenCharacterAt(text, i);
-        if (forbidden.length > 0) return std::pair(forbidden.codePoint, characters);
+        if (forbidden.length > 0) return std::pair(forbidden, characters);
     }
     return std::nullopt;
 }
@@ -106,7 +108,8 @@ struct PlacedParseError {
 
 class PlacedDomParser : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
 public:
-    explicit PlacedDomParser(nlohmann::json& result) : json_sax_dom_parser(result, true) {}
+    PlacedDomParser(nlohmann::json& result, const std::string& text)
+        : json_sax_dom_parser(result, true), text_(text) {}
 
     // Hides the base's: sax_parse calls the handler of its static type.
     template <class Exception>
@@ -116,8 +119,30 @@ public:
             throw PlacedParseError{position > token.size() ? position - token.size() : 0,
                                    "the number " + token +
                                        " is beyond the range of numbers (about 1.8e308)"};
-        throw PlacedParseError{position > 0 ? position - 1 : 0, parserComplaint(what)};
+        throw PlacedParseError{position > 0 ? position - 1 : 0,
+                               withTokenShown(parserComplaint(what), token, position)};
     }
+
+private:
+    // The parser echoes the bytes it last read as they are: the last
+    // character may be cut in two and any byte may be invalid or a
+    // terminal's escape. The echo is completed to its character's end and
+    // shown as every message shows text.
+    std::string withTokenShown(std::string complaint, const std::string& token,
+                               std::size_t position) const {
+        const std::string echo = "last read: '" + token + "'";
+        const std::size_t at = complaint.find(echo);
+        if (at == std::string::npos) return shownText(complaint);
+        std::string whole = token;
+        for (std::size_t i = position; i < text_.size() && i < position + 3 &&
+                                       isContinuationByte(static_cast<unsigned char>(text_[i]));
+             ++i)
+            whole += text_[i];
+        return shownText(complaint.substr(0, at)) + "last read: '" + shownText(whole) + "'" +
+               shownText(complaint.substr(at + echo.size()));
+    }
+
+    const std::string& text_;
 };
 
 // One pass before parsing, so neither the parser nor anything after it meets
@@ -176,7 +201,7 @@ nlohmann::json parseDocument(const std::string& text) {
     refuseUnboundedText(text);
     nlohmann::json document;
     try {
-        PlacedDomParser parser(document);
+        PlacedDomParser parser(document, text);
         nlohmann::json::sax_parse(text, &parser);
     } catch (const PlacedParseError& error) {
         throw SyntaxError(placeOf(text, error.offset), error.complaint);
@@ -270,12 +295,11 @@ int32_t JsonCursor::wholeNumber(int64_t min, int64_t max) const {
 std::string JsonCursor::string() const {
     if (!value_->is_string()) fail("expected a string, found " + describeJsonType(*value_));
     std::string text = value_->get<std::string>();
-    if (const auto forbidden = firstForbiddenCharacter(text)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", forbidden->first);
-        fail(std::string("control character ") + code + " at character " +
-             std::to_string(forbidden->second) + " (text may hold line breaks, \"\\n\", but no other control characters)");
-    }
+    if (const auto forbidden = firstForbiddenCharacter(text))
+        fail(describeForbidden(forbidden->first) + " at character " + std::to_string(forbidden->second) +
+             (forbidden->first.noncharacter
+                  ? " (a code point Unicode keeps out of text: no font draws it and a PDF cannot hold it)"
+                  : " (text may hold line breaks, \"\\n\", but no other control characters)"));
     return text;
 }
 

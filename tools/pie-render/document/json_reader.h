@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "document/shown_error.h"
+
 namespace pie_render {
 
 struct TextPosition {
@@ -31,10 +33,10 @@ struct DocumentPlace {
 // A document that cannot be drawn. The message names the place ("3:14: ..."
 // or "series[1]: ..."), which place() gives as fields; the file name is
 // added by whoever knows it (named()).
-class DocumentError : public std::runtime_error {
+class DocumentError : public ShownError {
 public:
     explicit DocumentError(const std::string& message, DocumentPlace place = {})
-        : std::runtime_error(message), place_(std::move(place)) {}
+        : ShownError(message), place_(std::move(place)) {}
     const DocumentPlace& place() const { return place_; }
     // The same fault, its message led by the document's name.
     DocumentError named(const std::string& name) const;

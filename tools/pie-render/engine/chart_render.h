@@ -21,9 +21,9 @@ namespace pie_render {
 
 // What was asked of a picture cannot be done (a size, scale or format the
 // document makes impossible, or a command line that does not hold).
-class UsageError : public std::runtime_error {
+class UsageError : public ShownError {
 public:
-    using std::runtime_error::runtime_error;
+    using ShownError::ShownError;
 };
 
 // What the command line asks of every picture.

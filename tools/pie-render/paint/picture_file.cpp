@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,10 +61,52 @@ std::string failure(const std::string& path, int error) {
     return "cannot write " + name + ": " + std::strerror(error != 0 ? error : EIO);
 }
 
-// Where the bytes go: a uniquely named, hidden file beside the target (the
-// rename that publishes it then stays within one file system), or standard
-// output. Until published, the temporary is removed on failure and on the
-// signals that end the process.
+// What stands at the target already, when it is no regular file (nor a
+// folder, which the rename refuses by itself): null for anything else.
+const char* specialFileKind(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return nullptr;
+    if (S_ISFIFO(status.st_mode)) return "fifo";
+    if (S_ISCHR(status.st_mode)) return "character device";
+    if (S_ISBLK(status.st_mode)) return "block device";
+    if (S_ISSOCK(status.st_mode)) return "socket";
+    return nullptr;
+}
+
+bool isStream(const char* kind) {
+    return std::strcmp(kind, "fifo") == 0 || std::strcmp(kind, "character device") == 0;
+}
+
+// The longest name a file may have in the folder `folder` ("" the current one).
+std::size_t longestName(const std::string& folder) {
+    const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return most > 0 ? std::size_t(most) : std::size_t{255};
+}
+
+// ".NAME.XXXXXX" beside `path`, NAME cut (at a character's end) so that the
+// temporary fits wherever the target's name does.
+std::string temporaryPattern(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string folder = path.substr(0, nameStart);
+    std::string name = path.substr(nameStart);
+    const std::size_t most = longestName(folder);
+    if (name.size() > most) return {};
+    constexpr std::size_t kAround = 8;  // "." and ".XXXXXX"
+    if (name.size() + kAround > most) {
+        std::size_t cut = most - kAround;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0u) == 0x80u) --cut;
+        name.erase(cut);
+    }
+    return folder + "." + name + ".XXXXXX";
+}
+
+// Where the bytes go: standard output; a fifo or a character device that
+// stands at the target, written in place (a stream cannot be replaced, and
+// naming it asks for its reader); else a uniquely named, hidden file beside
+// the target (the rename that publishes it then stays within one file
+// system). Until published, the temporary is removed on failure and on the
+// signals that end the process. A block device or a socket is refused.
 class Destination {
 public:
     explicit Destination(const std::string& path) : path_(path) {
@@ -71,10 +114,14 @@ public:
             file_ = stdout;
             return;
         }
-        const std::size_t slash = path.find_last_of('/');
-        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-        std::string temporary =
-            path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+        if (const char* kind = specialFileKind(path)) {
+            if (!isStream(kind))
+                throw PictureError("cannot write " + path + ": it is a " + kind +
+                                   " (pictures are written to files, fifos and character devices)");
+            if (openInPlace()) return;
+        }
+        std::string temporary = temporaryPattern(path);
+        if (temporary.empty()) throw PictureError(failure(path, ENAMETOOLONG));
         registered_ = std::make_unique<RegisteredTemporary>(temporary.data());
         const int fd = registered_->fd();
         if (fd < 0) {
@@ -115,6 +162,7 @@ public:
         if (flushed && !closed) error = errno;
         file_ = nullptr;
         if (!flushed || !closed) fail(error);
+        if (temporary_.empty()) return;  // written in place
         const FatalSignalsHeld held;
         if (std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
         temporary_.clear();
@@ -122,6 +170,25 @@ public:
     }
 
 private:
+    // The stream at the target opened for writing; false when what is
+    // there turned out a regular file after all (replaced meanwhile).
+    bool openInPlace() {
+        const int fd = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) fail(errno);
+        struct stat status {};
+        if (fstat(fd, &status) != 0 || S_ISREG(status.st_mode)) {
+            close(fd);
+            return false;
+        }
+        file_ = fdopen(fd, "wb");
+        if (file_ == nullptr) {
+            const int error = errno;
+            close(fd);
+            fail(error);
+        }
+        return true;
+    }
+
     void discard() {
         if (temporary_.empty()) return;
         const FatalSignalsHeld held;

@@ -14,6 +14,8 @@
 
 #include <cairo.h>
 
+#include "document/shown_error.h"
+
 namespace pie_render {
 
 enum class PictureFormat { png, svg, pdf };
@@ -35,11 +37,11 @@ std::string pictureSizeProblem(PictureFormat format, int width, int height);
 
 // A picture that could not be made: its file not written (output), cairo
 // short of memory (memory), or another fault of the drawing (drawing).
-class PictureError : public std::runtime_error {
+class PictureError : public ShownError {
 public:
     enum class Cause { output, memory, drawing };
     explicit PictureError(const std::string& message, Cause cause = Cause::output)
-        : std::runtime_error(message), cause_(cause) {}
+        : ShownError(message), cause_(cause) {}
     Cause cause() const { return cause_; }
 
 private:

@@ -29,7 +29,9 @@ void appendEscaped(std::string& out, const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         // Most bytes are copied as they are, a run at a time.
-        if (c >= 0x20 && c != 0x7F && c != 0xEF && c != '&' && c != '<' && c != '>' && c != '"') continue;
+        if (c >= 0x20 && c != 0x7F && c != 0xC2 && c != 0xEF && c < 0xF0 && c != '&' && c != '<' && c != '>' &&
+            c != '"')
+            continue;
         out.append(text, plain, i - plain);
         plain = i + 1;
         const ForbiddenCharacter forbidden = forbiddenCharacterAt(text, i);

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "document/shown_error.h"
 #include "refhost/ref_host.h"
 
 namespace pie_render {
 
-class SessionError : public std::runtime_error {
+class SessionError : public ShownError {
 public:
-    using std::runtime_error::runtime_error;
+    using ShownError::ShownError;
 };
 
 class ChartSession {

@@ -7,13 +7,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "document/shown_error.h"
 #include "refhost/ref_host.h"
 
 namespace pie_render {
 
-class PluginLoadError : public std::runtime_error {
+class PluginLoadError : public ShownError {
 public:
-    using std::runtime_error::runtime_error;
+    using ShownError::ShownError;
 };
 
 // The plug-in's entry point at `path`. Throws PluginLoadError ("cannot load

@@ -6,14 +6,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "testing/test_support.h"
 
@@ -251,6 +255,99 @@ TEST(Streams, OutputLostOnAFullDeviceIsAFailure) {
                   std::string::npos)
             << run.back() << ": " << readFile(folder.file("err"));
     }
+}
+
+bool isCharacterDevice(const char* path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// A fifo, a character device or a socket at the target is never replaced by
+// a regular file: the first two are written in place, a socket is refused.
+TEST(Streams, ATargetThatIsNoRegularFileIsWrittenInPlaceOrRefused) {
+    ScratchFolder folder;
+    writeFile(folder.file("chart.json"), kGood);
+    const std::string fifo = folder.file("pipe.svg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string read;
+    std::thread reader([&] { read = readFile(fifo); });
+    const auto drawn = runTool({folder.file("chart.json"), "-o", fifo});
+    reader.join();
+    EXPECT_EQ(drawn.exitStatus, 0) << drawn.err;
+    EXPECT_EQ(read.rfind("<?xml", 0), 0u);
+    EXPECT_NE(read.find("</svg>"), std::string::npos);
+    struct stat status {};
+    ASSERT_EQ(stat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+
+    // Device nodes as targets only, each still a character device afterwards;
+    // a name without a picture's extension takes --format.
+    const std::vector<std::tuple<const char*, const char*, int, std::string>> devices = {
+        {"/dev/null", "png", 0, ""},
+        {"/dev/null", "pdf", 0, ""},
+        {"/dev/full", "png", 1, "pie-render: cannot write /dev/full: No space left on device\n"},
+        {"/dev/full", "svg", 1, "pie-render: cannot write /dev/full: No space left on device\n"},
+    };
+    for (const auto& [device, format, exitStatus, err] : devices) {
+        const auto result = runTool({folder.file("chart.json"), "-o", device, "--format", format});
+        EXPECT_EQ(result.exitStatus, exitStatus) << device << " " << format << ": " << result.err;
+        EXPECT_EQ(result.err, err);
+        EXPECT_TRUE(isCharacterDevice(device)) << device;
+    }
+    // Through a link the device is written, the link kept.
+    const std::string link = folder.file("null.png");
+    ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+    EXPECT_EQ(runTool({folder.file("chart.json"), "-o", link}).exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(isCharacterDevice("/dev/null"));
+
+    const std::string socketPath = folder.file("socket.png");
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const auto refused = runTool({folder.file("chart.json"), "-o", socketPath});
+    close(listening);
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, "pie-render: cannot write " + socketPath +
+                               ": it is a socket (pictures are written to files, fifos and character devices)\n");
+    ASSERT_EQ(stat(socketPath.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"chart.json", "null.png", "pipe.svg", "socket.png"}));
+}
+
+// The hidden temporary beside a picture fits wherever the picture's name
+// does: names up to the longest a folder takes are drawn, one byte more is
+// refused by name.
+TEST(Streams, NamesUpToTheLongestAFolderTakesAreDrawn) {
+    ScratchFolder folder;
+    writeFile(folder.file("chart.json"), kGood);
+    std::filesystem::create_directory(folder.file("out"));
+    const std::size_t longest = std::size_t(pathconf(folder.path().c_str(), _PC_NAME_MAX));
+    for (const std::size_t length : {longest - 8, longest - 7, longest - 1, longest}) {
+        for (const char* extension : {".png", ".svg"}) {
+            // A name of multi-byte characters, cut where the temporary's would be.
+            std::string name;
+            while (name.size() + 2 + 4 <= length) name += "\xC3\xA9";
+            name.resize(length - 4, 'x');
+            name += extension;
+            const std::string output = folder.file("out/" + name);
+            const auto result = runTool({folder.file("chart.json"), "-o", output});
+            EXPECT_EQ(result.exitStatus, 0) << length << ": " << result.err;
+            std::vector<std::string> written;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.file("out")))
+                written.push_back(entry.path().filename());
+            EXPECT_EQ(written, std::vector<std::string>{name}) << length;
+            std::filesystem::remove(output);
+        }
+    }
+    const std::string tooLong = folder.file("out/" + std::string(longest - 3, 'a') + ".png");
+    const auto refused = runTool({folder.file("chart.json"), "-o", tooLong});
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_EQ(refused.err, "pie-render: cannot write " + tooLong + ": File name too long\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.file("out")));
 }
 
 // A chart large enough that drawing it takes a while: the temporary exists

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
+#include "document/utf8_text.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -52,6 +54,18 @@ const BadDocument kBadDocuments[] = {
      ": series[0].total: the total 9 is below the sum of the values of series \"N\", 10: "},
     {"control character", R"({"categories": ["A", "Ctrl\u0001char"], "series": [{"values": [1, 2]}]})",
      ": categories[1]: control character U+0001 at character 5 "},
+    // U+009B opens a terminal's control sequence as ESC [ does.
+    {"C1 control character", R"({"categories": ["A", "B"], "chartTitle": "x\u009b31m", "series": [{"values": [1, 2]}]})",
+     ": chartTitle: control character U+009B at character 2 "},
+    // Noncharacters: no font draws them and a PDF's text cannot hold them.
+    {"noncharacter FDD0", R"({"categories": ["A\uFDD0"], "series": [{"values": [1]}]})",
+     ": categories[0]: noncharacter U+FDD0 at character 2 "},
+    {"noncharacter FFFE", R"({"categories": ["\uFFFE"], "series": [{"values": [1]}]})",
+     ": categories[0]: noncharacter U+FFFE at character 1 "},
+    {"noncharacter 1FFFE", R"({"categories": ["A"], "series": [{"name": "\uD83F\uDFFE", "values": [1]}]})",
+     ": series[0].name: noncharacter U+1FFFE at character 1 "},
+    {"noncharacter 10FFFF", R"({"categories": ["A"], "footnote": "ab\uDBFF\uDFFF", "series": [{"values": [1]}]})",
+     ": footnote: noncharacter U+10FFFF at character 3 "},
 };
 
 class BadDocuments : public ::testing::TestWithParam<BadDocument> {};
@@ -81,6 +95,61 @@ std::string errorClassName(const ::testing::TestParamInfo<BadDocument>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EachErrorClass, BadDocuments, ::testing::ValuesIn(kBadDocuments),
                          errorClassName);
+
+// Whatever user text a message echoes (the bytes the JSON parser last read,
+// a key, a cell, a file name, an option) it is UTF-8 with every control
+// character escaped: nothing a terminal would act on.
+bool isPlainUtf8Line(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = pie_render::decodeUtf8(text, i);
+        if (c.length == 0) return false;
+        if (c.codePoint != '\n' && pie_render::isControlForDisplay(c.codePoint)) return false;
+        i += c.length;
+    }
+    return true;
+}
+
+TEST(BadRuns, MessagesShowUserTextAsPlainUtf8) {
+    ScratchFolder folder;
+    const std::string good = R"({"categories": ["A"], "series": [{"values": [1]}]})";
+    struct Case {
+        const char* what;
+        std::string name, text;  // the document's file name and text
+        std::vector<std::string> more;
+        std::string expected;  // the whole of standard error, after the document's name
+    };
+    const std::vector<Case> cases = {
+        {"a character cut by the parser's echo", "cut.json", "{\"chartTitle\": \xE6\x97\xA5\xE6\x9C\xAC}", {},
+         ":1:16: syntax error while parsing value - invalid literal; last read: '\"chartTitle\": \xE6\x97\xA5'\n"},
+        {"invalid bytes in the echo", "bytes.json", "{\"a\": \xFF\xFE}", {},
+         ":1:7: syntax error while parsing value - invalid literal; last read: '\"a\": \xEF\xBF\xBD'\n"},
+        {"an escape in a key", "key.json", "{\"x\\u001b[31m\": 1}", {},
+         ": x\\u001B[31m: unknown field (expected one of:"},
+        {"an escape in a CSV cell quoted in the message", "cell.csv", "Region,A\nNorth,\"\x1B[31m\xC2\x9B" "2J\"\n", {},
+         ":2:7: \"\\u001B[31m\\u009B2J\" is not a number (category \"North\", pie \"A\")\n"},
+        {"a file name", "\x1B]0;title\x07\xC2\x9B.json", "{", {},
+         ":1:2: syntax error while parsing object key - unexpected end of input; expected string literal\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string document = folder.file(c.name);
+        pie_render_test::writeFile(document, c.text);
+        std::vector<std::string> arguments{document, "-o", folder.file("out.png")};
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        const auto result = runTool(arguments);
+        EXPECT_EQ(result.exitStatus, 2) << c.what;
+        EXPECT_TRUE(isPlainUtf8Line(result.err)) << c.what << ": " << result.err;
+        const std::string shownName = pie_render::shownText(document);
+        EXPECT_EQ(result.err.rfind(shownName + c.expected, 0), 0u) << c.what << ": " << result.err;
+        std::remove(document.c_str());
+    }
+    // The file name shown, its escapes spelt out.
+    EXPECT_EQ(pie_render::shownText("\x1B]0;title\x07\xC2\x9B.json"), "\\u001B]0;title\\u0007\\u009B.json");
+    // An option echoed back, and a missing file's name.
+    const auto option = runTool({folder.file("a.json"), "-o", "x.png", "--\x1B[2J"});
+    EXPECT_EQ(option.err.rfind("pie-render: unknown option --\\u001B[2J\n", 0), 0u) << option.err;
+    const auto missing = runTool({folder.file("\xC2\x9B\xFF.json"), "-o", folder.file("out.png")});
+    EXPECT_EQ(missing.err, folder.file("\\u009B\xEF\xBF\xBD.json") + ": cannot read: No such file or directory\n");
+}
 
 TEST(BadRuns, AMissingDocumentIsRefused) {
     ScratchFolder folder;

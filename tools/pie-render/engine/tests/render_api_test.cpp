@@ -4,6 +4,8 @@
 // one thread gives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -297,6 +299,27 @@ TEST(RenderApi, APictureThatCannotBeWrittenLeavesNoFile) {
         EXPECT_NE(warnings[0].find("\"No Such Family Here\""), std::string::npos) << warnings[0];
     }
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"plain"});
+}
+
+// A fifo or a device at the path is written in place, never replaced.
+TEST(RenderApi, AFifoOrADeviceIsWrittenInPlace) {
+    ScratchFolder folder;
+    const std::string kSmallChart = R"({"categories": ["A", "B"], "series": [{"values": [1, 2]}]})";
+    const std::string fifo = folder.file("node");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string read;
+    std::thread reader([&] { read = readFile(fifo); });
+    const dorna_render_options options = optionsFor(DORNA_RENDER_FORMAT_PNG);
+    const Result toFifo(dorna_render_document_to_file(kSmallChart.data(), kSmallChart.size(), &options, fifo.c_str()));
+    reader.join();
+    EXPECT_EQ(dorna_render_result_status(toFifo.get()), DORNA_RENDER_OK) << dorna_render_result_message(toFifo.get());
+    EXPECT_EQ(read.rfind("\x89PNG\r\n", 0), 0u);
+    struct stat status {};
+    EXPECT_TRUE(stat(fifo.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
+    const Result full(dorna_render_document_to_file(kSmallChart.data(), kSmallChart.size(), &options, "/dev/full"));
+    EXPECT_EQ(dorna_render_result_status(full.get()), DORNA_RENDER_OUTPUT_ERROR);
+    EXPECT_STREQ(dorna_render_result_message(full.get()), "cannot write /dev/full: No space left on device");
+    EXPECT_TRUE(stat("/dev/full", &status) == 0 && S_ISCHR(status.st_mode));
 }
 
 TEST(RenderApi, TheCheckCountsItsFaults) {
