@@ -42,9 +42,6 @@ class _Options(ctypes.Structure):
         ("plugin_path", ctypes.c_char_p),
         ("document_name", ctypes.c_char_p),
         ("encode_threads", ctypes.c_int32),
-        # Room for fields a later library adds at the end: its
-        # dorna_render_options_init writes its own size of the struct.
-        ("_room", ctypes.c_char * 256),
     ]
 
 
@@ -55,7 +52,8 @@ def _declare(library: ctypes.CDLL) -> ctypes.CDLL:
     text, size = ctypes.c_char_p, ctypes.c_size_t
     options = ctypes.POINTER(_Options)
     signatures = {
-        "dorna_render_options_init": (None, [options]),
+        # dorna_render_options_init is a C macro over this, passing the size.
+        "dorna_render_options_init_sized": (None, [options, size]),
         "dorna_render_document": (_result, [text, size, options]),
         "dorna_render_document_to_file": (_result, [text, size, options, text]),
         "dorna_check_document": (_result, [text, size, options]),
@@ -159,7 +157,7 @@ def call(document: bytes, *, format: str = "png", width: int | None = None,
     target = _file_name(to_file) if to_file is not None else None
     loaded = library()
     options = _Options()
-    loaded.dorna_render_options_init(ctypes.byref(options))
+    loaded.dorna_render_options_init_sized(ctypes.byref(options), ctypes.sizeof(options))
     options.format = FORMATS[format]
     options.svg_unit = SVG_UNITS[svg_units]
     options.width = width

@@ -67,7 +67,7 @@ def test_nothing_is_printed(capfd, tmp_path):
 
 @pytest.mark.parametrize("library, words", [
     ("{tmp}/libdorna-render.so.0", "no such file"),
-    ("libc.so.6", "libc.so.6 (not libdorna-render: it has no function dorna_render_options_init)"),
+    ("libc.so.6", "libc.so.6 (not libdorna-render: it has no function dorna_render_options_init_sized)"),
     ("{tmp}", "(no such file)"),
 ])
 def test_a_wrong_library_is_said_with_where_it_was_looked_for(tmp_path, library, words):

@@ -15,6 +15,7 @@
 #include "document/json_reader.h"
 #include "paint/picture_file.h"
 #include "engine/chart_run.h"
+#include "engine/render_options.h"
 #include "session/chart_session.h"
 #include "session/plugin_modules.h"
 
@@ -73,12 +74,16 @@ int rawValue(const Enum& field) {
 
 Call readOptions(const dorna_render_options* given) {
     dorna_render_options options;
-    dorna_render_options_init(&options);
-    if (given != nullptr) {
-        if (given->struct_size < sizeof(dorna_render_options))
+    switch (pie_render::readCallerOptions(given, options)) {
+        case pie_render::CallerOptions::read: break;
+        case pie_render::CallerOptions::notInitialised:
             throw ArgumentError("the options are not from dorna_render_options_init (struct_size " +
                                 std::to_string(given->struct_size) + ")");
-        options = *given;
+        case pie_render::CallerOptions::unknownField:
+            throw ArgumentError("the options set a field this library (" DORNA_RENDER_VERSION
+                                ") does not have: struct_size " +
+                                std::to_string(given->struct_size) + ", of which it knows " +
+                                std::to_string(pie_render::knownOptionsSize()) + " bytes");
     }
     Call call;
     const int format = rawValue(options.format), unit = rawValue(options.svg_unit);
@@ -190,14 +195,6 @@ dorna_render_result* runCall(const char* json, std::size_t length,
 }  // namespace
 
 extern "C" {
-
-void dorna_render_options_init(dorna_render_options* options) {
-    if (options == nullptr) return;
-    *options = dorna_render_options{};
-    options->struct_size = sizeof(dorna_render_options);
-    options->format = DORNA_RENDER_FORMAT_PNG;
-    options->svg_unit = DORNA_RENDER_SVG_PX;
-}
 
 dorna_render_result* dorna_render_document(const char* json, size_t length,
                                            const dorna_render_options* options) {

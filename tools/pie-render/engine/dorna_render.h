@@ -80,10 +80,22 @@ typedef enum dorna_render_svg_unit {
 
 /* What the command line's options ask of a picture. Fill it with
    dorna_render_options_init, then change what you need: a field left at its
-   initial value takes the document's own setting. */
+   initial value takes the document's own setting.
+
+   Across versions: the struct's size is the one the caller's compiler saw
+   (dorna_render_options_init passes it), and the library reads and writes
+   only that many bytes. A caller built against an older header, with fewer
+   fields, gets the initial value of every field it lacks; one built against
+   a newer header, with more, is refused (DORNA_RENDER_OPTIONS_ERROR) only
+   when it sets a field this library does not have.
+
+   Adding a field: at the end only, after every existing one (none is ever
+   moved, removed or retyped), and with an initial value whose bytes are all
+   zero that keeps what the library did before the field existed. */
 typedef struct dorna_render_options {
-    /* sizeof(dorna_render_options) as the caller compiled it, so that later
-       versions can add fields at the end. Set by dorna_render_options_init. */
+    /* sizeof(dorna_render_options) as the caller compiled it. Set by
+       dorna_render_options_init; 0, or more than 4096, is refused as never
+       initialised. */
     uint32_t struct_size;
     dorna_render_format format;     /* PNG */
     dorna_render_svg_unit svg_unit; /* px */
@@ -105,8 +117,15 @@ typedef struct dorna_render_options {
 /* The opaque answer of every call. */
 typedef struct dorna_render_result dorna_render_result;
 
-/* Sets every field to its initial value. */
-DORNA_RENDER_API void dorna_render_options_init(dorna_render_options* options);
+/* Sets every field to its initial value, and struct_size to the size the
+   caller compiled. */
+#define dorna_render_options_init(options) \
+    dorna_render_options_init_sized((options), sizeof *(options))
+
+/* What dorna_render_options_init expands to: zeroes `size` bytes at
+   `options` (nothing past them) and stores `size` in struct_size. */
+DORNA_RENDER_API void dorna_render_options_init_sized(dorna_render_options* options,
+                                                      size_t size);
 
 /* Draws the document `json` (`length` bytes, no NUL needed) as the picture
    the options ask for, in memory: dorna_render_result_data holds the file's

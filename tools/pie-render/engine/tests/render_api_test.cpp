@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -262,6 +263,36 @@ TEST(RenderApi, OptionsThatCannotBeAreRefusedBeforeTheDocumentIsRead) {
     const Result initial(dorna_render_document(kSmall.data(), kSmall.size(), nullptr));
     ScratchFolder folder;
     EXPECT_EQ(decodedPng(dataOf(initial), folder).width, 320);
+}
+
+// A caller built against a newer header, with a field this library lacks:
+// left at its initial value (zero) it asks nothing new and the call runs;
+// set, it is refused rather than ignored.
+TEST(RenderApi, ANewerCallersOptionsRunUnlessTheyAskForAFieldThisLibraryLacks) {
+    struct NewerOptions {
+        dorna_render_options known;
+        std::int32_t later;
+    };
+    NewerOptions newer;
+    // What dorna_render_options_init expands to under that header.
+    dorna_render_options_init_sized(&newer.known, sizeof newer);
+    ASSERT_EQ(newer.known.struct_size, sizeof newer);
+    newer.known.width = 200;
+    ScratchFolder folder;
+    const Result drawn(dorna_render_document(kSmall.data(), kSmall.size(), &newer.known));
+    ASSERT_EQ(dorna_render_result_status(drawn.get()), DORNA_RENDER_OK);
+    EXPECT_EQ(decodedPng(dataOf(drawn), folder).width, 200);
+
+    newer.later = 1;
+    const Result refused(dorna_render_document(kSmall.data(), kSmall.size(), &newer.known));
+    EXPECT_EQ(dorna_render_result_status(refused.get()), DORNA_RENDER_OPTIONS_ERROR);
+    EXPECT_NE(std::string(dorna_render_result_message(refused.get())).find("a field this library"),
+              std::string::npos);
+    // A size no struct of options has is a struct never initialised.
+    newer.later = 0;
+    newer.known.struct_size = 1 << 20;
+    const Result stray(dorna_render_document(kSmall.data(), kSmall.size(), &newer.known));
+    EXPECT_EQ(dorna_render_result_status(stray.get()), DORNA_RENDER_OPTIONS_ERROR);
 }
 
 TEST(RenderApi, APlugInThatCannotBeLoadedIsNamed) {
