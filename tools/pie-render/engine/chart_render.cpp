@@ -64,14 +64,34 @@ void sizeDocument(ChartDocument& document, const std::string& fileName,
 namespace {
 
 // `model` is the document's, or a copy that answers other explosion rooms.
-ServedDocument serveIn(const ChartDocument& document, const refhost::ChartModel& model, CreatePiePlotFn create,
-                       const TextEngine& text, double shrink, double radius, double above, bool smallerFonts) {
-    ServedDocument served{layOutPicture(document, text), nullptr, nullptr, std::nullopt};
+// `shrink` (with the pie's `radius` in the whole plot and the share of room
+// wanted `above` it) draws a single pie smaller and off its centre.
+ServedDocument serveIn(const ChartDocument& document, std::unique_ptr<const refhost::ChartModel> ownModel,
+                       CreatePiePlotFn create, const TextEngine& text, double shrink = 0, double radius = 0,
+                       double above = 0.5) {
+    ServedDocument served{layOutPicture(document, text), std::move(ownModel), nullptr, std::nullopt};
+    const refhost::ChartModel& model = served.ownModel ? *served.ownModel : document.model;
     const PlotRect pies = shrink > 0 ? shrunkPlot(served.layout.plot, radius, shrink, above) : served.layout.plot;
     served.session = std::make_unique<ChartSession>(model, create, std::make_unique<PangoMeasurer>(text), pies);
     served.facts = gatherFacts(document.model, *served.session);
-    placeOnPies(document, *served.facts, *served.session, text, served.layout, smallerFonts);
+    placeOnPies(document, *served.facts, *served.session, text, served.layout);
     return served;
+}
+
+// The explosion room every pie of the session leaves: the largest asked.
+int32_t explosionRoom(const std::vector<PieFacts>& pies, const ChartSession& session) {
+    int32_t room = 0;
+    for (const PieFacts& pie : pies) room = std::max(room, session.host().explosion(pie.index, -1));
+    return room;
+}
+
+// The served model with every pie's explosion room set to `room`: the
+// layout then draws each pie smaller about its own centre, in its own cell.
+std::unique_ptr<const refhost::ChartModel> withExplosionRoom(const ChartDocument& document,
+                                                             const ServedDocument& served, int32_t room) {
+    auto model = std::make_unique<refhost::ChartModel>(served.ownModel ? *served.ownModel : document.model);
+    for (refhost::Series& series : model->series) series.explosionAllowance = room;
+    return model;
 }
 
 // Pies of a grid that come closer than the document's gap are served again
@@ -82,17 +102,46 @@ ServedDocument withGapBetweenPies(const ChartDocument& document, CreatePiePlotFn
     std::vector<PieFacts> gathered;
     const auto room = explosionRoomForGap(factsOf(document, served, gathered), *served.session, gap);
     if (!room) return served;
-    auto spaced = std::make_unique<refhost::ChartModel>(document.model);
-    for (refhost::Series& series : spaced->series) series.explosionAllowance = *room;
-    ServedDocument again = serveIn(document, *spaced, create, text, 0, 0, 0.5, true);
-    again.ownModel = std::move(spaced);
-    return again;
+    return serveIn(document, withExplosionRoom(document, served, *room), create, text);
 }
 
 constexpr double kPi = 3.14159265358979323846;
 
 // Pies drawn again smaller cost a session each: only a chart this small tries it.
 constexpr std::size_t kMostSlicesToShrink = 5000;
+
+// The pie drawn smaller for its labels: at most to this part of its radius.
+constexpr double kSmallestPie = 2.0 / 3;
+
+// Whether `a` labels the chart better than `b`: fewer slices left without
+// their label, then fewer notes without room under their pie, then fewer
+// labels cut short.
+bool labelsBetter(const LabelShortfall& a, const LabelShortfall& b) {
+    if (a.leftOut != b.leftOut) return a.leftOut < b.leftOut;
+    if (a.notesCramped != b.notesCramped) return a.notesCramped < b.notesCramped;
+    return a.shortened < b.shortened;
+}
+
+// The least part of its radius each pie may be drawn at: the floor, and
+// no smaller than keeps its thinnest slice's rim a pixel long (--check's
+// thin slice).
+double smallestPie(const std::vector<PieFacts>& pies) {
+    double smallest = kSmallestPie;
+    for (const PieFacts& pie : pies) {
+        const double shortest = std::min(pie.rx, pie.ry);
+        for (const SliceFacts& slice : pie.slices)
+            if (slice.fraction > 0 && shortest > 0)
+                smallest = std::max(smallest, 1.05 * kThinSliceArc / (2 * kPi * slice.fraction * shortest));
+    }
+    return smallest;
+}
+
+// Swaps in a better-labelled serving; the old session goes before the
+// model it answers from.
+void replaceServed(ServedDocument& served, ServedDocument&& better) {
+    served.session.reset();
+    served = std::move(better);
+}
 
 }  // namespace
 
@@ -121,34 +170,39 @@ ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn crea
                              const TextEngine& text) {
     std::size_t slices = 0;
     for (const refhost::Series& series : document.model.series) slices += series.values.size();
-    const bool shrinkable = document.model.series.size() == 1 && slices <= kMostSlicesToShrink;
-    // Room for labels comes first from a smaller pie, down to its floor;
-    // then from smaller fonts, "…" and labels left out, at the floor.
-    ServedDocument served = serveIn(document, document.model, create, text, 0, 0, 0.5, !shrinkable);
-    if (document.model.series.size() > 1) return withGapBetweenPies(document, create, text, std::move(served));
-    if (!shrinkable || served.layout.labelsShort.none()) return served;
+    // Room for labels comes from wrapped names, pieces on one line and
+    // smaller fonts first (the label layout's own steps); then from smaller
+    // pies, each about its centre in its cell, down to their floor; a pie
+    // is drawn smaller only when that lets more labels stand.
+    ServedDocument served = serveIn(document, nullptr, create, text);
+    if (document.model.series.size() > 1) served = withGapBetweenPies(document, create, text, std::move(served));
+    if (slices > kMostSlicesToShrink || served.layout.labelsShort.none()) return served;
     std::vector<PieFacts> gathered;
     const std::vector<PieFacts>& pies = factsOf(document, served, gathered);
-    const double radius = pies.empty() ? 0 : std::max(pies[0].rx, pies[0].ry);
-    // No smaller than keeps its thinnest slice's rim a pixel long (--check's thin slice).
-    double thinnest = 1;
-    for (const PieFacts& pie : pies)
-        for (const SliceFacts& slice : pie.slices)
-            if (slice.fraction > 0) thinnest = std::min(thinnest, slice.fraction);
-    const double shortest = pies.empty() ? 0 : std::min(pies[0].rx, pies[0].ry) / radius;
-    const double smallest = std::max(kSmallestPie, 1.05 * kThinSliceArc / (2 * kPi * thinnest * shortest * radius));
-    // The room goes where labels were left out: above the pie, below or both.
-    const LabelShortfall& first = served.layout.labelsShort;
+    const double smallest = smallestPie(pies);
+    const double factor = 100.0 / (100 + explosionRoom(pies, *served.session));
+    // A single pie may also stand off its centre, toward the side where its
+    // labels were left out, when that lets more of them stand.
+    const LabelShortfall first = served.layout.labelsShort;
     const double above = first.leftOut == 0 ? 0.5 : double(first.leftOutAbove) / double(first.leftOut);
-    double floor = 0;
-    for (const double shrink : {0.1, 0.2, 1 - kSmallestPie}) {
-        if (1 - shrink < smallest) break;
-        floor = shrink;
-        ServedDocument smaller = serveIn(document, document.model, create, text, shrink, radius, above, false);
-        if (smaller.layout.labelsShort.none()) return smaller;
+    const bool offCentre = pies.size() == 1 && !served.ownModel && std::abs(above - 0.5) > 0.1;
+    const double radius = pies.empty() ? 0 : std::max(pies[0].rx, pies[0].ry);
+    double last = 1;
+    for (double size : {0.9, 0.8, kSmallestPie}) {
+        size = std::max(size, smallest);
+        if (size >= last - 1e-9) break;
+        last = size;
+        const auto room = int32_t(std::ceil(100 / (factor * size) - 100 - 1e-9));
+        ServedDocument smaller = serveIn(document, withExplosionRoom(document, served, room), create, text);
+        if (labelsBetter(smaller.layout.labelsShort, served.layout.labelsShort))
+            replaceServed(served, std::move(smaller));
+        if (served.layout.labelsShort.none()) break;
+        if (!offCentre) continue;
+        ServedDocument moved = serveIn(document, nullptr, create, text, 1 - size, radius, above);
+        if (labelsBetter(moved.layout.labelsShort, served.layout.labelsShort)) replaceServed(served, std::move(moved));
+        if (served.layout.labelsShort.none()) break;
     }
-    if (floor == 0 && smallest < 1) floor = 1 - smallest;
-    return serveIn(document, document.model, create, text, floor, radius, above, true);
+    return served;
 }
 
 namespace {

@@ -31,6 +31,7 @@ constexpr std::size_t kMaxLines = 3;   // a piece wraps into at most this many l
 constexpr double kSmallerFont = 0.8;   // the smallest label font, of the document's
 constexpr double kSmallestText = 70;   // ... and never below 7 px
 constexpr std::size_t kMostRefitted = 2000;  // labels of a side laid out again in a smaller font, at most
+constexpr std::size_t kMostInSizeOrder = 60;  // labels of a pie left out strictly smallest first, at most
 constexpr double kPi = 3.14159265358979323846;
 
 double largestExplosion(const PieFacts& pie) {
@@ -129,6 +130,7 @@ struct Label {
     double px = 0, py = 0;     // its slice's rim at the mid angle
     double ux = 0, uy = 0;     // outward from the pie's centre through there
     double reach = 0;          // the longest radial part that leaves the level part its length
+    double slantX = 0;         // where a slanted first part bends
     double width = 0, height = 0;
     std::optional<RelaidText> relaid;  // its text laid out again
     double middle = 0;
@@ -153,9 +155,15 @@ std::vector<ColumnEntry> entriesOf(const std::vector<Label>& labels) {
             entries.push_back(e);
             continue;
         }
+        // Radially out to its level, or beyond the radial part's reach
+        // slanted on away from the pie's middle level: anywhere up (down)
+        // the column. A line steeper than its own radius stays above
+        // (below) every radius nearer the middle level, so none cross.
         const double far = label.py + label.uy * label.reach;
         e.lowest = std::min(label.py, far) - kBandSlack;
         e.highest = std::max(label.py, far) + kBandSlack;
+        if (label.uy > 1e-9) e.highest = 1e12;
+        else if (label.uy < -1e-9) e.lowest = -1e12;
         e.wish = label.py + label.uy * std::min(kRadialStub, label.reach);
         entries.push_back(e);
     }
@@ -166,9 +174,9 @@ class PieLabels {
 public:
     PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const std::vector<PieFacts>& pies,
               const std::vector<const DisplayRecord*>& records, const PlotRect& bounds, TextWidths& widths,
-              const LabelGround& ground, bool smallerFonts)
+              const LabelGround& ground)
         : spec_(spec), pie_(pie), records_(records), widths_(widths), room_(roomOf(pie, pies, bounds)),
-          ground_(ground), smallerFonts_(smallerFonts) {
+          ground_(ground) {
         const auto [left, right] = pieReach(pie);
         leftColumn_ = left - kColumnGap;
         rightColumn_ = right + kColumnGap;
@@ -233,6 +241,7 @@ private:
         const double toColumn = label.right ? rightColumn_ - kLeastLevel - label.px : label.px - leftColumn_ - kLeastLevel;
         const double out = std::abs(label.ux);
         label.reach = std::max(0.0, out > 1e-9 ? toColumn / out : 1e12);
+        label.slantX = label.right ? rightColumn_ - kLeastLevel : leftColumn_ + kLeastLevel;
         label.width = double(frame.box.right) - frame.box.left;
         label.height = double(frame.box.top) - frame.box.bottom;
         return label;
@@ -243,9 +252,10 @@ private:
     }
 
     // Lays the label's text out again in `scale` of its fonts, wrapped to
-    // the room beside the pie; its box grows or shrinks with the text, the
-    // plug-in's padding kept.
-    void relay(Label& label, double scale) {
+    // the room beside the pie, its pieces on one line when `oneLine` and
+    // they fit there; its box grows or shrinks with the text, the plug-in's
+    // padding kept.
+    void relay(Label& label, double scale, bool oneLine = false) {
         FrameLayout layout = widths_.layoutOf(frameRecords(records_, *label.frame));
         if (label.frame == label.joined) layout.lines.clear();  // an inside label alone: its pieces follow
         const double padX = (double(label.frame->box.right) - label.frame->box.left) - layout.width;
@@ -262,12 +272,27 @@ private:
                 layout.lines.push_back(std::move(line));
             }
         }
-        RelaidText text = relaidText(layout.lines, std::max(1.0, roomBeside(label) - std::max(0.0, padX)), kMaxLines,
-                                     scale, widths_);
+        const double room = std::max(1.0, roomBeside(label) - std::max(0.0, padX));
+        RelaidText text = relaidText(layout.lines, room, kMaxLines, scale, widths_);
+        if (oneLine && layout.lines.size() > 1) {
+            RelaidText single = relaidText({piecesOnOneLine(layout.lines)}, room, 1, scale, widths_);
+            if (!single.shortened) text = std::move(single);
+        }
         const TextSize size = measureRuns(widths_.engine(), text.runs);
         label.width = std::ceil(size.width + std::max(0.0, padX));
         label.height = std::ceil(size.height + std::max(0.0, padY));
         label.relaid = std::move(text);
+    }
+
+    // The pieces one after another, a space between: "Food 4.5%".
+    static TextLine piecesOnOneLine(const std::vector<TextLine>& lines) {
+        TextLine line;
+        for (const TextLine& piece : lines) {
+            if (piece.runs.empty()) continue;
+            if (!line.runs.empty()) line.runs.push_back({piece.runs.front().font, " "});
+            line.runs.insert(line.runs.end(), piece.runs.begin(), piece.runs.end());
+        }
+        return line;
     }
 
     static double heightOf(const std::vector<Label>& side) {
@@ -297,11 +322,14 @@ private:
                        side.end());
         for (int s = 0; s < 2; ++s) sides[s] = base[s];
         balance(sides);
-        if (!fitsBoth(sides) && smallerFonts_ && base[0].size() + base[1].size() <= kMostRefitted) {
-            const double scale = std::max(kSmallerFont, kSmallestText / std::min(smallestFont(base[0]), smallestFont(base[1])));
-            if (scale < 1)
-                for (auto& side : base)
-                    for (Label& label : side) relay(label, scale);
+        // Short of room: each label's pieces on one line where they fit,
+        // then the fonts smaller, down to their floor.
+        const bool refit = base[0].size() + base[1].size() <= kMostRefitted;
+        const double smaller = std::max(kSmallerFont, kSmallestText / std::min(smallestFont(base[0]), smallestFont(base[1])));
+        for (const double scale : {1.0, smaller}) {
+            if (fitsBoth(sides) || !refit || (scale == smaller && scale >= 1)) break;
+            for (auto& side : base)
+                for (Label& label : side) relay(label, scale, true);
             for (int s = 0; s < 2; ++s) sides[s] = base[s];
             balance(sides);
         }
@@ -360,6 +388,10 @@ private:
                         continue;
                     }
                 }
+                // A larger slice left out while a smaller keeps its label
+                // misleads; only a dense pie passes a label over for room
+                // elsewhere in its columns.
+                if (ranked.size() <= kMostInSizeOrder) most = kept;
             }
             leaveOut(label);
         }
@@ -531,13 +563,7 @@ private:
     refhost::RichText noteText(const std::vector<Label> (&sides)[2]) {
         double share = 0;
         for (const LeftOut& label : left_) share += label.slice->fraction;
-        refhost::Font font = defaultFrameFont();
-        const KnownFrame& first = *left_.front().frame;
-        for (std::size_t i = first.begin; i <= first.end; ++i)
-            if (records_[i]->kind == REC_FONT) {
-                font = refhost::decodeFont(records_[i]->as.font);
-                break;
-            }
+        refhost::Font font = noteFont();
         font.height = std::max(int32_t(kSmallestText), int32_t(font.height * kSmallerFont));
         const std::size_t count = left_.size();
         const bool smaller = count != pie_.slices.size() && leftOutAreSmaller(sides);
@@ -554,20 +580,47 @@ private:
         return fitted.runs;
     }
 
-    void drawNote(const refhost::RichText& note, HostRecords& drawn) const {
+    // The font of the pie's outside labels (the first one's), in their
+    // colour where that reads on the ground, else the outside labels'
+    // default grey: never an inside label's colour, chosen for its fill.
+    refhost::Font noteFont() const {
+        const KnownFrame* frame = left_.front().frame;
+        for (const SliceFacts& slice : pie_.slices)
+            for (const KnownFrame& known : slice.frames)
+                if (known.kind == FrameKind::outsideLabel && frame->kind != FrameKind::outsideLabel) frame = &known;
+        refhost::Font font = defaultFrameFont();
+        for (std::size_t i = frame->begin; i <= frame->end; ++i)
+            if (records_[i]->kind == REC_FONT) {
+                font = refhost::decodeFont(records_[i]->as.font);
+                break;
+            }
+        const refhost::Rgba& ground = ground_.background;
+        if (frame->kind != FrameKind::outsideLabel || contrastRatio(font.colour, ground, ground) < kReadableContrast)
+            font.colour = readableGreyOn(0x33, ground);
+        return font;
+    }
+
+    // Directly under the pie and what its labels draw there, inside its
+    // room; where the room has no space left under them, over the pie, and
+    // failing that at the room's foot (the note is then cramped: a smaller
+    // pie would give it room).
+    void drawNote(const refhost::RichText& note, HostRecords& drawn) {
         const double width = std::min(noteWidth_, room_.right - room_.left);
         const double left = std::clamp(pie_.cx - width / 2, room_.left, room_.right - width);
-        double bottom = room_.bottom - kGap - noteHeight_;
-        // Under the pie where it has the room, else over it.
         const auto [top, lowest] = pieSpan(pie_);
-        if (bottom + noteHeight_ > lowest - kGap && top + kGap + noteHeight_ <= room_.top) bottom = top + kGap;
+        const double foot = room_.bottom - kGap - noteHeight_;  // the room's own bottom, before the note took it
+        double bottom = std::min(lowest, lowestDrawn_) - kGap - noteHeight_;
+        if (bottom < foot - 0.5) {
+            noteCramped_ = true;
+            bottom = top + kGap + noteHeight_ <= room_.top ? top + kGap : foot;
+        }
         drawn.setTag({pie_.index, kLabelNoteTag});
         drawn.frame(frameBox(int32_t(std::lround(left)), int32_t(std::lround(bottom)),
                              int32_t(std::lround(left + width)), int32_t(std::lround(bottom + noteHeight_))),
                     note);
     }
 
-    void emit(const Label& label, FrameEdits& edits, HostRecords& drawn) const {
+    void emit(const Label& label, FrameEdits& edits, HostRecords& drawn) {
         const double left = label.right ? rightColumn_ : leftColumn_ - label.width;
         const int32_t boxLeft = int32_t(std::lround(left));
         const int32_t boxTop = int32_t(std::lround(label.middle + label.height / 2));
@@ -592,20 +645,28 @@ private:
             frame.front() = &edits.keep(begin);
             edits.replace(label.frame->begin, label.frame->end, frame);
         }
+        lowestDrawn_ = std::min(lowestDrawn_, double(box.bottom));
         leaderLine(label, double(box.left), double(box.right), (double(box.top) + box.bottom) / 2, drawn);
     }
 
     // Radially out of the rim, one bend, then level into the middle of the
     // label's near side.
-    void leaderLine(const Label& label, double boxLeft, double boxRight, double middle, HostRecords& drawn) const {
+    void leaderLine(const Label& label, double boxLeft, double boxRight, double middle, HostRecords& drawn) {
         const double endX = label.right ? boxLeft : boxRight;
-        double t = std::abs(label.uy) > 1e-9 ? (middle - label.py) / label.uy : 0;
-        t = std::clamp(t, 0.0, label.reach);
-        const double bendX = label.px + label.ux * t, bendY = label.py + label.uy * t;
+        // Radially out to the label's level where the radial part reaches
+        // it, else slanted straight toward it; a label crossed over (under)
+        // the pie rises (falls) straight up (down) from the rim, clear of its
+        // own side's column.
+        const double t = std::abs(label.uy) > 1e-9 ? (middle - label.py) / label.uy : 0;
+        const bool radial = !label.crossed && t <= label.reach + kBandSlack;
+        const double along = std::clamp(t, 0.0, label.reach);
+        const double bendX = radial ? label.px + label.ux * along : label.crossed ? label.px : label.slantX;
+        const double bendY = radial ? label.py + label.uy * along : middle;
         auto at = [](double x, double y) { return PlotPoint{int32_t(std::lround(x)), int32_t(std::lround(y))}; };
         std::vector<PlotPoint> points{at(label.px, label.py)};
         if (std::hypot(bendX - label.px, bendY - label.py) >= 5) points.push_back(at(bendX, bendY));
         points.push_back(at(endX, middle));
+        for (const PlotPoint& point : points) lowestDrawn_ = std::min(lowestDrawn_, double(point.y));
         drawn.setTag({pie_.index, kLeaderLineTag});
         refhost::Fill pen;
         pen.kind = FILL_SOLID;
@@ -634,9 +695,10 @@ private:
     void leaveOut(const Label& label) { left_.push_back({label.frame, label.joined, label.slice, label.uy > 0}); }
     std::vector<LeftOut> left_;  // labels left out
     double noteHeight_ = 0, noteWidth_ = 0;
-    mutable bool penSet_ = false;
+    double lowestDrawn_ = 1e300;  // the lowest label or leader point emitted
+    bool noteCramped_ = false;
+    bool penSet_ = false;
     LabelGround ground_;
-    bool smallerFonts_ = true;
 
 public:
     std::size_t leftOut() const { return left_.size(); }
@@ -646,6 +708,7 @@ public:
         return above;
     }
     std::size_t shortened() const { return shortened_; }
+    bool noteCramped() const { return noteCramped_; }
 
 private:
     std::size_t shortened_ = 0;
@@ -722,13 +785,16 @@ std::vector<const DisplayRecord*> FrameEdits::applied(const std::vector<const Di
 LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
                             const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
                             const TextEngine& text, FrameEdits& edits, HostRecords& leaders,
-                            const LabelGround& ground, bool smallerFonts) {
+                            const LabelGround& ground) {
     LabelShortfall shortfall;
     if (!spec.spread) return shortfall;
     std::vector<Box> everyLabel;
-    for (const PieFacts& pie : pies)
+    // Every label and pie title: a label the plug-in placed over a title moves.
+    for (const PieFacts& pie : pies) {
+        if (pie.title) everyLabel.push_back(boxOf(pie.title->box));
         for (const SliceFacts& slice : pie.slices)
             for (const KnownFrame& frame : slice.frames) everyLabel.push_back(boxOf(frame.box));
+    }
     TextWidths widths(text);
     for (const PieFacts& pie : pies) {
         if (!pie.drawn || !pie.hasRoom()) continue;
@@ -748,11 +814,12 @@ LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFa
             if (out || in) labels.push_back({out ? out : in, in});
         }
         if (labels.empty() || (!joined && placedLabelsServe(pie, outside, everyLabel, pies, bounds))) continue;
-        PieLabels layout(spec, pie, pies, records, bounds, widths, ground, smallerFonts);
+        PieLabels layout(spec, pie, pies, records, bounds, widths, ground);
         layout.layOut(labels, edits, leaders);
         shortfall.leftOut += layout.leftOut();
         shortfall.leftOutAbove += layout.leftOutAbove();
         shortfall.shortened += layout.shortened();
+        shortfall.notesCramped += layout.noteCramped();
     }
     return shortfall;
 }

@@ -45,11 +45,11 @@ private:
 // Lays every pie's outside labels out in two columns beside it, inside
 // `bounds` (the plot rectangle of the picture), recording the moved frames
 // in `edits` and the leader lines and notes in `drawn`. Where a column is
-// short of room, names wrap, then (when `smallerFonts`) the fonts shrink to
-// a floor, then the smallest slices' labels are left out and a note under
-// the pie says how many. With best fit, an inside label that does not lie
-// on its slice's face joins its slice's outside label, its pieces after the
-// outside ones and in their colour.
+// short of room, names wrap, then a label's pieces go on one line, then the
+// fonts shrink to a floor, then the smallest slices' labels are left out
+// and a note under the pie says how many. With best fit, an inside label
+// that does not lie on its slice's face joins its slice's outside label,
+// its pieces after the outside ones and in their colour.
 struct LabelGround {
     double hole = 0;  // a doughnut's hole, a fraction of the radius: no face there
     refhost::Rgba background{255, 255, 255, 255};  // what moved pieces are read on
@@ -58,12 +58,13 @@ struct LabelShortfall {
     std::size_t leftOut = 0;    // labels not drawn
     std::size_t leftOutAbove = 0;  // of them, labels of slices in the pie's upper half
     std::size_t shortened = 0;  // labels with a line ending in "…"
+    std::size_t notesCramped = 0;  // notes with no room under their pie
     bool none() const { return leftOut == 0 && shortened == 0; }
 };
 LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
                             const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,
                             const TextEngine& text, FrameEdits& edits, HostRecords& drawn,
-                            const LabelGround& ground = {}, bool smallerFonts = true);
+                            const LabelGround& ground = {});
 
 }  // namespace pie_render
 

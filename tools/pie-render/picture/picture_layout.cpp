@@ -1,6 +1,7 @@
 #include "picture/picture_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "picture/centre_text.h"
 #include "session/chart_facts.h"
@@ -21,12 +22,11 @@ PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& eng
 }
 
 void placeOnPies(const ChartDocument& document, const std::vector<PieFacts>& pies, const ChartSession& session,
-                 const TextEngine& engine, PictureLayout& layout, bool smallerFonts) {
+                 const TextEngine& engine, PictureLayout& layout) {
     placeCentreTexts(document, pies, engine, layout.records);
     layout.labelsShort = spreadLabels(document.labelLayout, pies, session.records(), layout.plot, engine,
                                         layout.labels, layout.records,
-                                        {document.model.holePercent / 100.0, document.model.background},
-                                        smallerFonts);
+                                        {document.model.holePercent / 100.0, document.model.background});
 }
 
 PlotRect shrunkPlot(const PlotRect& plot, double radius, double shrink, double above) {

@@ -20,18 +20,16 @@ struct PictureLayout {
 };
 
 PictureLayout layOutPicture(const ChartDocument& document, const TextEngine& engine);
-// Once the plug-in has laid the pies out: the text placed on them, the
-// labels' fonts made smaller where room is short only when `smallerFonts`;
-// `pies` is what the host knows of the session (gatherFacts).
+// Once the plug-in has laid the pies out: the text placed on them; `pies`
+// is what the host knows of the session (gatherFacts).
 void placeOnPies(const ChartDocument& document, const std::vector<PieFacts>& pies, const ChartSession& session,
-                 const TextEngine& engine, PictureLayout& layout, bool smallerFonts = true);
+                 const TextEngine& engine, PictureLayout& layout);
 
-// Room for labels is made first by drawing the pies smaller: the plot
-// rectangle handed to the plug-in narrower by twice `shrink` of the radius
-// `radius` the pie has in the whole plot, and lower by as much, taken from
-// its top, its bottom or both as `above` of the room is wanted above the
-// pie (at most kSmallestPie less).
-constexpr double kSmallestPie = 2.0 / 3;
+// A single pie drawn smaller and off its centre, toward where its labels
+// want room: the plot rectangle handed to the plug-in narrower by twice
+// `shrink` of the radius `radius` the pie has in the whole plot, and lower
+// by as much, taken from its top, its bottom or both as `above` of the room
+// is wanted above the pie.
 PlotRect shrunkPlot(const PlotRect& plot, double radius, double shrink, double above);
 
 // The plug-in's records as drawn: its label frames where pie-render moved them.

@@ -610,7 +610,10 @@ std::string labelCase(const std::string& name) { return std::string(PIE_RENDER_L
 std::vector<std::string> labelCases() {
     std::vector<std::string> cases;
     for (const char* name : {"energy-mix-sorted", "household-budget-14", "long-tail-40-percent-outside",
-                             "parties-11-long-names", "slices-200", "survey-six-long-answers"})
+                             "parties-11-long-names", "slices-200", "survey-six-long-answers", "small-three-slices",
+                             "small-five-slices", "countries-17",
+                             "materials-20", "grid-six-shared-legend", "grid-three-titles-above", "six-long-names",
+                             "household-budget-14-wide"})
         cases.push_back(labelCase(name));
     for (const char* name : {"22-months-spread", "23-months-small", "24-long-tail-40", "25-market-share-spread",
                              "26-market-share-3d"})
@@ -718,7 +721,7 @@ TEST(CheckDrawing, ALayoutBrokenOnPurposeIsCaught) {
 }
 
 TEST(CheckDrawing, LabelsLeftOutAreInformationAndAFaultWithoutTheirNote) {
-    DrawnRecords drawn(labelCase("household-budget-14"));
+    DrawnRecords drawn(labelCase("slices-200"));
     const auto findings = drawn.check();
     std::size_t leftOut = 0;
     for (const auto& finding : findings) leftOut += finding.kind == CheckKind::labelLeftOut && finding.information;

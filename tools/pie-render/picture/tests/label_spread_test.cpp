@@ -20,8 +20,6 @@ namespace {
 using pie_render::FrameKind;
 using pie_render::PlacedFrame;
 
-const char* const kCrowded[] = {"22-months-spread", "23-months-small", "24-long-tail-40",
-                                "25-market-share-spread", "26-market-share-3d"};
 
 std::string example(const std::string& name) { return std::string(PIE_RENDER_EXAMPLES) + "/" + name + ".json"; }
 std::string labelCase(const std::string& name) { return std::string(PIE_RENDER_LABEL_CASES) + "/" + name + ".json"; }
@@ -42,18 +40,41 @@ bool red(uint32_t pixel) {
     return r > 160 && g < 90 && b < 90;
 }
 
-TEST(LabelSpread, CrowdedChartsCheckCleanAndEveryLabelIsDrawnInsideThePicture) {
-    for (const char* name : kCrowded) {
-        const auto check = pie_render_test::runTool({"--check", example(name)});
+// Charts people make, each with the slices it may leave unlabelled at most
+// (a slice is unlabelled when its name is drawn nowhere) and the outside
+// labels it draws at least.
+const struct {
+    std::string document;
+    std::size_t mostLeftOut;
+    int leastOutside;
+} kWholeCharts[] = {
+    {labelCase("small-three-slices"), 0, 3},      {labelCase("small-five-slices"), 0, 5},
+    {labelCase("two-pies-bottom-legend"), 0, 0},  {labelCase("months-3d-elevation-20"), 0, 12},
+    {labelCase("countries-17"), 0, 17},           {labelCase("materials-20"), 0, 20},
+    {labelCase("grid-six-shared-legend"), 0, 0},  {labelCase("grid-three-titles-above"), 2, 16},
+    {labelCase("six-long-names"), 0, 6},          {labelCase("household-budget-14-wide"), 0, 14},
+    {labelCase("household-budget-14"), 0, 14},    {labelCase("long-tail-40-percent-outside"), 0, 40},
+    {example("22-months-spread"), 0, 12},         {example("23-months-small"), 0, 8},
+    {example("24-long-tail-40"), 0, 40},          {example("25-market-share-spread"), 0, 8},
+    {example("26-market-share-3d"), 0, 8},
+};
+
+TEST(LabelSpread, WholeChartsCheckCleanLabelTheirSlicesAndDrawEveryLabelInsideThePicture) {
+    for (const auto& chartCase : kWholeCharts) {
+        const std::string& name = chartCase.document;
+        const auto check = pie_render_test::runTool({"--check", name});
         EXPECT_EQ(check.exitStatus, 0) << name << "\n" << check.out;
+        std::size_t leftOut = 0;
+        for (std::size_t at = 0; (at = check.out.find("label left out:", at)) != std::string::npos; ++at) ++leftOut;
+        EXPECT_LE(leftOut, chartCase.mostLeftOut) << name << "\n" << check.out;
 
         pie_render_test::ScratchFolder folder;
-        auto redLabels = nlohmann::json::parse(pie_render_test::readFile(example(name)));
+        auto redLabels = nlohmann::json::parse(pie_render_test::readFile(name));
         redLabels["labels"]["font"]["colour"] = "#ff0000";
         pie_render_test::writeFile(folder.file("c.json"), redLabels.dump());
         ASSERT_EQ(pie_render_test::runTool({folder.file("c.json"), "-o", folder.file("c.png")}).exitStatus, 0);
         const auto image = pie_render_test::readPng(folder.file("c.png"));
-        const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(example(name)));
+        const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(name));
         int outside = 0;
         for (const PlacedFrame& frame : drawnFrames(*chart)) {
             if (frame.kind != FrameKind::outsideLabel) continue;
@@ -70,7 +91,7 @@ TEST(LabelSpread, CrowdedChartsCheckCleanAndEveryLabelIsDrawnInsideThePicture) {
                 for (int x = left; x < right; ++x) ink += red(image.at(x, y));
             EXPECT_GE(ink, 3) << name << " " << frame.text;  // small fonts ink few pure-red pixels
         }
-        EXPECT_GE(outside, 8) << name;
+        EXPECT_GE(outside, chartCase.leastOutside) << name;
     }
 }
 
@@ -154,6 +175,14 @@ std::string nearlyEvenSlices() {
     return document.dump();
 }
 
+// The fourteen-category budget on a picture too small for all its labels.
+std::string smallBudget() {
+    auto document = nlohmann::json::parse(pie_render_test::readFile(labelCase("household-budget-14")));
+    document["width"] = 300;
+    document["height"] = 220;
+    return document.dump();
+}
+
 TEST(LabelSpread, WhatTheColumnsCannotHoldIsLeftOutAndNamedInANoteUnderThePie) {
     // The note calls the slices left out smaller only when every one of
     // them is at most as large as every labelled one.
@@ -161,7 +190,7 @@ TEST(LabelSpread, WhatTheColumnsCannotHoldIsLeftOutAndNamedInANoteUnderThePie) {
         const char* name;
         std::string document;
         bool smaller;
-    } cases[] = {{"household-budget-14", pie_render_test::readFile(labelCase("household-budget-14")), true},
+    } cases[] = {{"household-budget-14 at 300 x 220", smallBudget(), true},
                  {"300 nearly even slices", nearlyEvenSlices(), false}};
     for (const auto& c : cases) {
         const auto chart = served(c.document);
@@ -276,8 +305,9 @@ bool insideSomeSlice(const pie_render::PieFacts& pie, double x, double y) {
 }
 
 TEST(LabelSpread, NoLeaderLineRunsOverASlice) {
-    for (const char* name : kCrowded) {
-        const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(example(name)));
+    for (const auto& chartCase : kWholeCharts) {
+        const std::string& name = chartCase.document;
+        const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(name));
         const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
         const auto lines = leaderLines(*chart);
         for (const auto& line : lines)
@@ -287,7 +317,6 @@ TEST(LabelSpread, NoLeaderLineRunsOverASlice) {
                     const double y = line[i].y + (line[i + 1].y - line[i].y) * s / 200.0;
                     ASSERT_FALSE(insideSomeSlice(pies[0], x, y)) << name << " at " << x << "," << y;
                 }
-        EXPECT_GT(lines.size(), 0u) << name;
     }
 }
 
