@@ -209,6 +209,11 @@ def _scale(value: float | None) -> float:
     return scale
 
 
+def check_sizes(width: int | None, height: int | None, scale: float | None) -> None:
+    """Raises what call() would for these sizes, before anything is drawn."""
+    _side("width", width), _side("height", height), _scale(scale)
+
+
 def _file_name(path: str) -> bytes:
     encoded = os.fsencode(path)
     if b"\0" in encoded:
