@@ -19,12 +19,10 @@ constexpr double kFarthestKey = 1024.0;
 constexpr double kNearestKey = -1024.0;
 constexpr double kKeyRadius = 1024.0;
 
-// The pass's arrays, one entry per slot.
+// The start and end angle of each slot.
 struct SliceAngles {
     double* start;
     double* end;
-    double* keys;
-    int32_t* drawOrder;
 };
 
 // How far back a direction lies: the height of its point on the key circle.
@@ -38,36 +36,61 @@ double midAngle(const SliceAngles& angles, int32_t slot) {
     return (angles.end[slot] + angles.start[slot]) * 0.5;
 }
 
-// Each slice starts where the one before it ends; the last one ends a full
-// turn after the first start, whatever its own value.
-void accumulateAngles(const ChartDesc* chart, const SeriesDesc* series, int32_t count,
-                      const SliceAngles& angles) {
+// Each slice starts where the one before it ends. The last slice of a value
+// other than 0 ends a full turn after the first start, whatever its own
+// value; the slices of value 0 after it start and end there too, so the
+// rounding of the spans before them leaves them no sweep (and a pie of zeros
+// has none at all). visit(slot, start, end) is called in the series order;
+// every slot of it must lie in the pie.
+template <typename Visit>
+void walkSliceAngles(const ChartDesc* chart, const SeriesDesc* series, const PieInfo* pie,
+                     int32_t count, Visit visit) {
     const int32_t* order = series->order;
+    int32_t closing = count - 1;
+    while (closing >= 0 && pie->slices[order[closing]].value == 0.0) --closing;
     const double first = normalizeAngle(chart->firstSliceAngle * kRadiansPerDegree);
-    angles.start[order[0]] = first;
-    angles.end[order[count - 1]] = first + kTwoPi;
     const double divisor = series->total > 0.0 ? series->total : 1.0;
-    for (int32_t k = 0; k + 1 < count; ++k) {
+    double start = first;
+    for (int32_t k = 0; k < count; ++k) {
         const int32_t slot = order[k];
-        const int32_t next = order[k + 1];
-        angles.start[next] =
-            angles.start[slot] + std::fabs(series->values[slot] / divisor * kTwoPi);
-        angles.end[slot] = angles.start[next];
+        double end = start;
+        if (k == closing) {
+            end = first + kTwoPi;
+        } else if (k < closing) {
+            end = start + std::fabs(series->values[slot] / divisor * kTwoPi);
+        }
+        visit(slot, start, end);
+        start = end;
     }
 }
 
+void accumulateAngles(const ChartDesc* chart, const SeriesDesc* series, const PieInfo* pie,
+                      int32_t count, const SliceAngles& angles) {
+    walkSliceAngles(chart, series, pie, count, [&angles](int32_t slot, double start, double end) {
+        angles.start[slot] = start;
+        angles.end[slot] = end;
+    });
+}
+
 // The tests are strict, and the bottom wins over the top for a slice that
-// holds both.
-double sortKey(double start, double end, double mid) {
-    if (holdsNearPoint(start, end)) return kNearestKey;
-    if (holdsFarPoint(start, end)) return kFarthestKey;
+// holds both. A solid pie takes them on the angles brought into one turn (a
+// slice that reaches the far or near point one turn on is painted as holding
+// it); in a flat pie the order changes no picture, so the accumulated angles
+// are tested as they stand and the record stream stays the one they give.
+double sortKey(double start, double end, double mid, bool solid) {
+    if (solid) {
+        if (holdsNearPoint(start, end)) return kNearestKey;
+        if (holdsFarPoint(start, end)) return kFarthestKey;
+        return midKey(mid);
+    }
+    if (start < kThreeHalfPi && end > kThreeHalfPi) return kNearestKey;
+    if (start < kHalfPi && end > kHalfPi) return kFarthestKey;
     return midKey(mid);
 }
 
 // The series order indexes every array of the pass; drawOrder, not yet
 // filled, holds the marks.
-bool seriesOrderUsable(const int32_t* order, int32_t count, const SliceAngles& angles) {
-    int32_t* marks = angles.drawOrder;
+bool seriesOrderUsable(const int32_t* order, int32_t count, int32_t* marks) {
     for (int32_t i = 0; i < count; ++i) marks[i] = 0;
     return namesEachSlotOnce(order, count, [marks](int32_t slot) -> int32_t& { return marks[slot]; });
 }
@@ -81,80 +104,106 @@ bool sortedOrderUsable(int32_t entries, double* keys, const int32_t* order) {
                              [keys](int32_t entry) -> double& { return keys[entry]; });
 }
 
-// A slice drawn in parts (isSplitSlice): what the host is asked once, at its
-// first part, and kept for the others.
-struct SplitSlice {
-    int32_t slot;
-    int32_t partsDrawn;  // its top face and labels follow the last
-    bool drawn[kSplitSliceParts];
-    PlotPoint centre;
-    SliceStyle style;
-};
-
-// What the pass sorts and draws. Entry e below the slice count is slot e,
-// whole, or the first part of a split slice; the other two parts of the j-th
-// split slice (by ascending slot) are the entries count + 2j and count + 2j + 1.
-struct DrawPlan {
-    int32_t count;
-    int32_t entries;
-    double* keys;
-    int32_t* order;
-    SplitSlice* splits;
-    int32_t splitCount;
-};
-
-// The split slice and part an entry names, or null for a slot drawn whole.
-SplitSlice* splitOf(const DrawPlan& plan, int32_t entry, int32_t* part) {
-    if (entry >= plan.count) {
-        *part = 1 + (entry - plan.count) % 2;
-        return &plan.splits[(entry - plan.count) / 2];
-    }
-    *part = 0;
-    int32_t low = 0;
-    int32_t high = plan.splitCount;
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        if (plan.splits[middle].slot < entry) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    return low < plan.splitCount && plan.splits[low].slot == entry ? &plan.splits[low] : nullptr;
-}
-
-bool sortBackToFront(PiePlot* plot, const DrawPlan& plan, const SliceAngles& angles) {
-    for (int32_t entry = 0; entry < plan.entries; ++entry) {
-        int32_t part = 0;
-        const SplitSlice* split = splitOf(plan, entry, &part);
-        if (split == nullptr) {
-            plan.keys[entry] =
-                sortKey(angles.start[entry], angles.end[entry], midAngle(angles, entry));
-        } else {
-            const int32_t slot = split->slot;
-            plan.keys[entry] =
-                midKey(splitSlicePartMid(angles.start[slot], angles.end[slot], part));
-        }
-        plan.order[entry] = entry;
-    }
-    plot->host->sortByKey(plot->sortContext, plan.keys, plan.order, plan.entries);
-    return sortedOrderUsable(plan.entries, plan.keys, plan.order);
-}
-
 // A pie that the layout left no width for gets no shapes; its labels and
 // title are still placed. One with width but no height (a solid pie seen
 // edge-on) is drawn: its side shows.
 bool hasRoom(const PieInfo* pie) { return pie->rx > 0; }
 
 // Only the body of a solid slice can lie behind a neighbour's.
-int32_t countSplitSlices(const PiePlot* plot, const PieInfo* pie, int32_t count,
-                         const SliceAngles& angles) {
-    if (solidKindOf(plot) == SolidKind::none || !hasRoom(pie)) return 0;
-    int32_t splits = 0;
-    for (int32_t slot = 0; slot < count; ++slot) {
-        if (isSplitSlice(angles.start[slot], angles.end[slot])) ++splits;
+bool splitsSlices(const PiePlot* plot, const PieInfo* pie) {
+    return solidKindOf(plot) != SolidKind::none && hasRoom(pie);
+}
+
+// How many slices are drawn in parts (isSplitSlice), from the angles alone,
+// before the pass's arrays are sized for their parts. A series order naming
+// a slot outside the pie counts none: the pass refuses it once the arrays
+// are there, as it refuses any order that does not name each slot once.
+int32_t countSplitSlices(const PiePlot* plot, const ChartDesc* chart, const SeriesDesc* series,
+                         const PieInfo* pie, int32_t count) {
+    if (!splitsSlices(plot, pie)) return 0;
+    for (int32_t k = 0; k < count; ++k) {
+        if (series->order[k] < 0 || series->order[k] >= count) return 0;
     }
+    int32_t splits = 0;
+    walkSliceAngles(chart, series, pie, count, [&splits](int32_t, double start, double end) {
+        if (isSplitSlice(start, end)) ++splits;
+    });
     return splits;
+}
+
+// What the pass sorts and draws. Entry e below the slice count is slot e,
+// whole, or the first part of a split slice (counter-clockwise from its
+// start); the other two parts of the j-th split slice (by ascending slot)
+// are the entries count + 2j and count + 2j + 1.
+//
+// Once the sort is checked the keys have served: their array then holds, for
+// the j-th split slice, its slot at entry j and the parts of it drawn so far
+// (one bit a part) at entry splitCount + j. Small whole numbers are exact in
+// a double, and the entries number at least twice the split slices.
+struct DrawPlan {
+    int32_t count;
+    int32_t entries;
+    int32_t splitCount;
+    bool solid;
+    double* keys;
+    int32_t* order;
+};
+
+double* splitSlots(const DrawPlan& plan) { return plan.keys; }
+double* splitPartsDrawn(const DrawPlan& plan) { return plan.keys + plan.splitCount; }
+
+// Every entry's key, then the host's sort. Fails when the angles show other
+// split slices than were counted.
+bool sortBackToFront(PiePlot* plot, const DrawPlan& plan, const SliceAngles& angles) {
+    int32_t j = 0;
+    for (int32_t slot = 0; slot < plan.count; ++slot) {
+        const double start = angles.start[slot];
+        const double end = angles.end[slot];
+        if (plan.splitCount > 0 && isSplitSlice(start, end)) {
+            if (j == plan.splitCount) return false;
+            plan.keys[slot] = midKey(splitSlicePartMid(start, end, 0));
+            plan.keys[plan.count + 2 * j] = midKey(splitSlicePartMid(start, end, 1));
+            plan.keys[plan.count + 2 * j + 1] = midKey(splitSlicePartMid(start, end, 2));
+            ++j;
+        } else {
+            plan.keys[slot] = sortKey(start, end, midAngle(angles, slot), plan.solid);
+        }
+    }
+    if (j != plan.splitCount) return false;
+    for (int32_t entry = 0; entry < plan.entries; ++entry) plan.order[entry] = entry;
+    plot->host->sortByKey(plot->sortContext, plan.keys, plan.order, plan.entries);
+    return sortedOrderUsable(plan.entries, plan.keys, plan.order);
+}
+
+void listSplitSlices(const DrawPlan& plan, const SliceAngles& angles) {
+    int32_t j = 0;
+    for (int32_t slot = 0; slot < plan.count && j < plan.splitCount; ++slot) {
+        if (!isSplitSlice(angles.start[slot], angles.end[slot])) continue;
+        splitSlots(plan)[j] = slot;
+        splitPartsDrawn(plan)[j] = 0.0;
+        ++j;
+    }
+}
+
+// The split slice (its j) and part an entry names, or -1 for a slot drawn whole.
+int32_t splitOf(const DrawPlan& plan, int32_t entry, int32_t* part) {
+    if (entry >= plan.count) {
+        *part = 1 + (entry - plan.count) % 2;
+        return (entry - plan.count) / 2;
+    }
+    *part = 0;
+    const double* slots = splitSlots(plan);
+    int32_t low = 0;
+    int32_t high = plan.splitCount;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (slots[middle] < entry) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < plan.splitCount && slots[low] == entry ? low : -1;
 }
 
 // The slice's centre, moved along its mid angle by its explosion.
@@ -199,35 +248,37 @@ int32_t drawSlice(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_t slo
     return placeSliceLabels(plot, pie, &pie->slices[slot], &centre, mid);
 }
 
-// One part of a split slice: its style and explosion are asked at the first
-// part drawn; the last part drawn is followed by the slice's whole top face
-// and its labels, as the renderer would have queued them.
-int32_t drawSlicePart(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, SplitSlice* split,
-                      int32_t part, const SliceAngles& angles) {
+constexpr int32_t kAllPartsDrawn = (1 << kSplitSliceParts) - 1;
+
+// One part of a split slice, drawn as a slice is: its style and explosion
+// asked first, so that every record of it follows a style request for its own
+// slice. The last part drawn is followed by the slice's whole top face and
+// its labels, as the renderer would have queued them.
+int32_t drawSlicePart(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_t slot,
+                      int32_t part, double* partsDrawn, const SliceAngles& angles) {
     PieInfo* pie = &plot->pies[pieIndex];
     ChartHost* host = plot->host;
-    const int32_t slot = split->slot;
+    SliceStyle style{};
+    if (!host->getSliceStyle(host, chart, pieIndex, slot, &style)) return 0;
     const double mid = midAngle(angles, slot);
-    if (split->partsDrawn == 0) {
-        split->style = SliceStyle{};
-        if (!host->getSliceStyle(host, chart, pieIndex, slot, &split->style)) return 0;
-        split->centre = sliceCentre(pie, host->getExplosion(host, chart, pieIndex, slot), mid);
-    }
+    const PlotPoint centre =
+        sliceCentre(pie, host->getExplosion(host, chart, pieIndex, slot), mid);
+    const int32_t mask = static_cast<int32_t>(*partsDrawn);
+    bool drawn[kSplitSliceParts];
+    for (int32_t p = 0; p < kSplitSliceParts; ++p) drawn[p] = (mask & (1 << p)) != 0;
     const SolidKind kind = solidKindOf(plot);
     const double start = angles.start[slot];
     const double end = angles.end[slot];
-    const SolidPartWalls walls = splitSlicePartWalls(start, end, part, split->drawn);
-    if (!drawSolidPartSides(plot, kind, &split->centre, walls, pie->rx, pie->ry, pie->depth,
-                            &split->style)) {
+    const SolidPartWalls walls = splitSlicePartWalls(start, end, part, drawn);
+    if (!drawSolidPartSides(plot, kind, &centre, walls, pie->rx, pie->ry, pie->depth, &style)) {
         return 0;
     }
-    split->drawn[part] = true;
-    if (++split->partsDrawn < kSplitSliceParts) return 1;
-    if (!drawSolidTop(plot, kind, &split->centre, start, end, pie->rx, pie->ry, pie->depth,
-                      &split->style)) {
+    *partsDrawn = mask | (1 << part);
+    if (*partsDrawn != kAllPartsDrawn) return 1;
+    if (!drawSolidTop(plot, kind, &centre, start, end, pie->rx, pie->ry, pie->depth, &style)) {
         return 0;
     }
-    return placeSliceLabels(plot, pie, &pie->slices[slot], &split->centre, mid);
+    return placeSliceLabels(plot, pie, &pie->slices[slot], &centre, mid);
 }
 
 int32_t placePieTitle(PiePlot* plot, PieInfo* pie) {
@@ -240,60 +291,18 @@ int32_t placePieTitle(PiePlot* plot, PieInfo* pie) {
 // The entries from the highest key (farthest back) to the lowest.
 int32_t drawEntries(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, const DrawPlan& plan,
                     const SliceAngles& angles) {
+    listSplitSlices(plan, angles);
     for (int32_t i = plan.entries - 1; i >= 0; --i) {
         const int32_t entry = plan.order[i];
         int32_t part = 0;
-        SplitSlice* split = splitOf(plan, entry, &part);
-        const int32_t drawn = split == nullptr
-                                  ? drawSlice(plot, chart, pieIndex, entry, angles)
-                                  : drawSlicePart(plot, chart, pieIndex, split, part, angles);
+        const int32_t j = splitOf(plan, entry, &part);
+        const int32_t drawn =
+            j < 0 ? drawSlice(plot, chart, pieIndex, entry, angles)
+                  : drawSlicePart(plot, chart, pieIndex, static_cast<int32_t>(splitSlots(plan)[j]),
+                                  part, &splitPartsDrawn(plan)[j], angles);
         if (!drawn) return 0;
     }
     return 1;
-}
-
-int32_t sortAndDraw(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, const DrawPlan& plan,
-                    const SliceAngles& angles) {
-    if (!sortBackToFront(plot, plan, angles)) return 0;
-    return drawEntries(plot, chart, pieIndex, plan, angles);
-}
-
-// A pie with split slices sorts and draws its entries in arrays of their
-// own, obtained after the pass's four and released before them.
-int32_t drawWithSplits(PiePlot* plot, ChartDesc* chart, int32_t pieIndex, int32_t count,
-                       int32_t splitCount, const SliceAngles& angles) {
-    const int64_t entries = static_cast<int64_t>(count) + 2 * static_cast<int64_t>(splitCount);
-    uint32_t keyBytes = 0;
-    uint32_t orderBytes = 0;
-    uint32_t splitBytes = 0;
-    if (entries > INT32_MAX || !byteCount(entries, sizeof(double), &keyBytes) ||
-        !byteCount(entries, sizeof(int32_t), &orderBytes) ||
-        !byteCount(splitCount, sizeof(SplitSlice), &splitBytes)) {
-        return 0;
-    }
-    const Services services(plot);
-    OwnedBlock keys(services.table(), services.allocMemory(keyBytes));
-    if (!keys) return 0;
-    OwnedBlock order(services.table(), services.allocMemory(orderBytes));
-    if (!order) return 0;
-    OwnedBlock splitBlock(services.table(), services.allocMemory(splitBytes));
-    if (!splitBlock) return 0;
-    SplitSlice* splits = static_cast<SplitSlice*>(splitBlock.get());
-    int32_t j = 0;
-    for (int32_t slot = 0; slot < count && j < splitCount; ++slot) {
-        if (!isSplitSlice(angles.start[slot], angles.end[slot])) continue;
-        splits[j].slot = slot;
-        splits[j].partsDrawn = 0;
-        for (bool& drawn : splits[j].drawn) drawn = false;
-        ++j;
-    }
-    const DrawPlan plan{count,
-                        static_cast<int32_t>(entries),
-                        static_cast<double*>(keys.get()),
-                        static_cast<int32_t*>(order.get()),
-                        splits,
-                        splitCount};
-    return sortAndDraw(plot, chart, pieIndex, plan, angles);
 }
 
 }  // namespace
@@ -304,10 +313,17 @@ int32_t drawPie(PiePlot* plot, ChartDesc* chart, int32_t pieIndex) {
     // A pie without slices has no angles to start from: its title stands alone.
     if (count <= 0) return placePieTitle(plot, pie);
 
+    // The keys and the draw order have one entry a slot and two more for
+    // each slice drawn in parts.
+    const SeriesDesc* series = &chart->series[pieIndex];
+    const int32_t splitCount = countSplitSlices(plot, chart, series, pie, count);
+    const int64_t entries = static_cast<int64_t>(count) + 2 * static_cast<int64_t>(splitCount);
     uint32_t angleBytes = 0;
-    uint32_t slotBytes = 0;
-    if (!byteCount(count, sizeof(double), &angleBytes) ||
-        !byteCount(count, sizeof(int32_t), &slotBytes)) {
+    uint32_t keyBytes = 0;
+    uint32_t orderBytes = 0;
+    if (entries > INT32_MAX || !byteCount(count, sizeof(double), &angleBytes) ||
+        !byteCount(entries, sizeof(double), &keyBytes) ||
+        !byteCount(entries, sizeof(int32_t), &orderBytes)) {
         return 0;
     }
     const Services services(plot);
@@ -315,26 +331,23 @@ int32_t drawPie(PiePlot* plot, ChartDesc* chart, int32_t pieIndex) {
     if (!startAngles) return 0;
     OwnedBlock endAngles(services.table(), services.allocMemory(angleBytes));
     if (!endAngles) return 0;
-    OwnedBlock sortKeys(services.table(), services.allocMemory(angleBytes));
+    OwnedBlock sortKeys(services.table(), services.allocMemory(keyBytes));
     if (!sortKeys) return 0;
-    OwnedBlock drawOrder(services.table(), services.allocMemory(slotBytes));
+    OwnedBlock drawOrder(services.table(), services.allocMemory(orderBytes));
     if (!drawOrder) return 0;
     const SliceAngles angles{static_cast<double*>(startAngles.get()),
-                             static_cast<double*>(endAngles.get()),
-                             static_cast<double*>(sortKeys.get()),
-                             static_cast<int32_t*>(drawOrder.get())};
+                             static_cast<double*>(endAngles.get())};
+    const DrawPlan plan{count,
+                        static_cast<int32_t>(entries),
+                        splitCount,
+                        solidKindOf(plot) != SolidKind::none,
+                        static_cast<double*>(sortKeys.get()),
+                        static_cast<int32_t*>(drawOrder.get())};
 
-    const SeriesDesc* series = &chart->series[pieIndex];
-    if (!seriesOrderUsable(series->order, count, angles)) return 0;
-    accumulateAngles(chart, series, count, angles);
-    const int32_t splitCount = countSplitSlices(plot, pie, count, angles);
-    const int32_t drawn =
-        splitCount == 0
-            ? sortAndDraw(plot, chart, pieIndex,
-                          DrawPlan{count, count, angles.keys, angles.drawOrder, nullptr, 0},
-                          angles)
-            : drawWithSplits(plot, chart, pieIndex, count, splitCount, angles);
-    if (!drawn) return 0;
+    if (!seriesOrderUsable(series->order, count, plan.order)) return 0;
+    accumulateAngles(chart, series, pie, count, angles);
+    if (!sortBackToFront(plot, plan, angles)) return 0;
+    if (!drawEntries(plot, chart, pieIndex, plan, angles)) return 0;
     return placePieTitle(plot, pie);
 }
 

@@ -378,7 +378,7 @@ TEST(HostileCharts, ArcsAreRequestedOnlyWithFiniteDegrees) {
         {"a NaN second value", {1, kNaN, 2, 3}, 6, 2 * 2},
         {"an infinite third value", {1, 1, kInf, 3}, 6, 2 * 1},
         // Every angle after the first start is beyond the double range in degrees.
-        {"minus the largest double first", {-std::numeric_limits<double>::max(), 0, 0, 0}, 27.5,
+        {"minus the largest double first", {-std::numeric_limits<double>::max(), 0, 0, 1}, 27.5,
          2 * 3},
     };
     for (const Case& c : cases) {

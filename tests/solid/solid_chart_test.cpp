@@ -177,9 +177,10 @@ TEST(SolidChart, ANegativeDepthPercentGivesANegativeDepth) {
 }
 
 // A slice larger than half its pie, with an outside label: its body comes in
-// three parts, each sorted as a slice of its own, yet the host is asked for
-// its style and explosion once, and sees its top face and label once, after
-// its last part.
+// three parts, each sorted as a slice of its own and each after its own
+// style and explosion request, so that a host crediting records to the slice
+// last styled credits every part to it; its top face and label come once,
+// after its last part.
 refhost::ChartModel bigSliceChart(int32_t holePercent) {
     refhost::ChartModel model = solidChart(30, holePercent);
     model.firstSliceAngle = 45;
@@ -189,7 +190,7 @@ refhost::ChartModel bigSliceChart(int32_t holePercent) {
     return model;
 }
 
-TEST(SolidChart, ASliceOverHalfItsPieIsAskedForOnceAndDrawnInThreeParts) {
+TEST(SolidChart, ASliceOverHalfItsPieIsAskedForBeforeEachOfItsThreeParts) {
     for (const int32_t hole : {0, 40}) {
         SCOPED_TRACE("hole " + std::to_string(hole));
         refhost::PluginLibrary plugin;
@@ -198,14 +199,20 @@ TEST(SolidChart, ASliceOverHalfItsPieIsAskedForOnceAndDrawnInThreeParts) {
         host.setLogging(true, false);
         const refhost::RunResult run = refhost::runChart(host, plugin.createPiePlot());
         ASSERT_TRUE(run.reachedEnd);
-        int32_t styles = 0;
-        int32_t explosions = 0;
+        // The drawing pass's requests, in order (the layout's slice -1 left out).
+        std::vector<std::string> requests;
         for (const std::string& call : host.callLog()) {
-            if (call == "getSliceStyle(pie=0, slice=0)") ++styles;
-            if (call == "getExplosion(pie=0, slice=0)") ++explosions;
+            if (startsWith(call, "getSliceStyle(") || (startsWith(call, "getExplosion(") &&
+                                                       call.find("slice=-1") == std::string::npos)) {
+                requests.push_back(call);
+            }
         }
-        EXPECT_EQ(styles, 1);
-        EXPECT_EQ(explosions, 1);
+        std::vector<std::string> expected;
+        for (const char* slice : {"0", "2", "0", "1", "0"}) {
+            expected.push_back(std::string("getSliceStyle(pie=0, slice=") + slice + ")");
+            expected.push_back(std::string("getExplosion(pie=0, slice=") + slice + ")");
+        }
+        EXPECT_EQ(requests, expected);
 
         // Slot 0 runs from 45 to 315 degrees: parts 45-90, 90-270 and
         // 270-315, keyed 946, 0 and -945; slot 1 (315-360) is keyed -391,
