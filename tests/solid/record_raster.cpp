@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -20,10 +22,17 @@ double turnFrom(double fromX, double fromY, double toX, double toY) {
 
 void RecordPainter::paint(const DisplayRecord* record) {
     if (record->kind == REC_FILL) {
-        label_ = labelOfFill_(record->as.fill);
-    } else if (record->kind == REC_POLYGON && record->as.polygon != nullptr) {
+        std::memcpy(&fill_, record, offsetof(DisplayRecord, as) + sizeof(SliceStyle));
+        hasFill_ = true;
+        return;
+    }
+    if (record->kind != REC_PIE && (record->kind != REC_POLYGON || record->as.polygon == nullptr)) {
+        return;
+    }
+    label_ = hasFill_ ? labelOf_(fill_, *record) : kUnknownPaint;
+    if (record->kind == REC_POLYGON) {
         paintPolygon(record->as.polygon);
-    } else if (record->kind == REC_PIE) {
+    } else {
         paintWedge(record->as.pie);
     }
 }

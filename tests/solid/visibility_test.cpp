@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -70,6 +71,26 @@ int32_t labelOfFill(const SliceStyle& style, int32_t slices) {
         if (seen == shadedColour(slot)) return visibility::sideLabel(slot);
     }
     return visibility::kUnknownPaint;
+}
+
+// The slice the reference host credits a record to: the one of the latest
+// style request when the record was made (header bytes 12 to 15).
+int32_t taggedSlice(const DisplayRecord& record) {
+    int32_t slice = 0;
+    std::memcpy(&slice, record.host4 + 8, sizeof slice);
+    return slice;
+}
+
+// The label by the host's tags: the slice both the fill and the shape are
+// credited to, its top or its side as the fill's colour says.
+int32_t labelOfTags(const DisplayRecord& fill, const DisplayRecord& shape, int32_t slices) {
+    const int32_t byColour = labelOfFill(fill.as.fill, slices);
+    const int32_t slice = taggedSlice(fill);
+    if (byColour == visibility::kUnknownPaint || taggedSlice(shape) != slice || slice < 0 ||
+        slice >= slices) {
+        return visibility::kUnknownPaint;
+    }
+    return byColour % 2 == 0 ? visibility::topLabel(slice) : visibility::sideLabel(slice);
 }
 
 refhost::ChartModel modelOf(const SolidCase& c) {
@@ -145,8 +166,30 @@ struct Comparison {
     int64_t unknownPaint = 0;
 };
 
-Comparison compareChart(const SolidCase& c, int32_t width, int32_t height) {
-    Comparison result;
+// One painted picture against the surfaces seen.
+void compareGrids(const Grid& painted, const Grid& seen, Comparison* result) {
+    for (int32_t j = 1; j + 1 < painted.height; ++j) {
+        for (int32_t i = 1; i + 1 < painted.width; ++i) {
+            if (painted.at(i, j) == visibility::kUnknownPaint) ++result->unknownPaint;
+            if (seen.at(i, j) == visibility::kAmbiguous || !awayFromEdges(seen, i, j) ||
+                !awayFromEdges(painted, i, j)) {
+                continue;
+            }
+            ++result->compared;
+            if (painted.at(i, j) != seen.at(i, j)) ++result->wrong;
+        }
+    }
+}
+
+// The picture painted with the surfaces named by colour, and the same
+// records with them named by the host's tags.
+struct Comparisons {
+    Comparison byColour;
+    Comparison byTags;
+};
+
+Comparisons compareChart(const SolidCase& c, int32_t width, int32_t height) {
+    Comparisons result;
     refhost::Host host(modelOf(c));
     int32_t status = 0;
     PiePlot* plot = plugin().createPiePlot()(host.chartHost(), host.chart(), &status);
@@ -156,44 +199,47 @@ Comparison compareChart(const SolidCase& c, int32_t width, int32_t height) {
     const PieInfo pie = plot->pies[0];
 
     Grid painted(0, 0, width, height);
+    Grid paintedByTags(0, 0, width, height);
     const int32_t slices = static_cast<int32_t>(c.values.size());
-    visibility::RecordPainter painter(
-        &painted, [slices](const SliceStyle& style) { return labelOfFill(style, slices); });
+    visibility::RecordPainter painter(&painted, [slices](const DisplayRecord& fill,
+                                                         const DisplayRecord&) {
+        return labelOfFill(fill.as.fill, slices);
+    });
+    visibility::RecordPainter tagPainter(
+        &paintedByTags, [slices](const DisplayRecord& fill, const DisplayRecord& shape) {
+            return labelOfTags(fill, shape, slices);
+        });
     bool ended = false;
     for (int32_t pulls = 0; pulls < 1000000 && !ended; ++pulls) {
         DisplayRecord* record = host.methodsOf(plot)->nextPlotRecord(plot);
         if (record == nullptr) break;
         ended = record->kind == REC_END;
         painter.paint(record);
+        tagPainter.paint(record);
         host.releaseRecord(record);
     }
     host.disposePlot(plot);
     if (!ended || !host.clean()) return result;
-    result.drawn = true;
+    result.byColour.drawn = true;
+    result.byTags.drawn = true;
 
     Grid seen(0, 0, width, height);
     visibility::labelSeenSurfaces(solidsOf(c, pie), &seen);
-    for (int32_t j = 1; j + 1 < height; ++j) {
-        for (int32_t i = 1; i + 1 < width; ++i) {
-            if (painted.at(i, j) == visibility::kUnknownPaint) ++result.unknownPaint;
-            if (seen.at(i, j) == visibility::kAmbiguous || !awayFromEdges(seen, i, j) ||
-                !awayFromEdges(painted, i, j)) {
-                continue;
-            }
-            ++result.compared;
-            if (painted.at(i, j) != seen.at(i, j)) ++result.wrong;
-        }
-    }
+    compareGrids(painted, seen, &result.byColour);
+    compareGrids(paintedByTags, seen, &result.byTags);
     return result;
 }
 
 void expectPaintedAsSeen(const SolidCase& c, int32_t width = 400, int32_t height = 300) {
-    const Comparison r = compareChart(c, width, height);
-    ASSERT_TRUE(r.drawn) << describe(c);
-    EXPECT_EQ(r.unknownPaint, 0) << describe(c);
-    EXPECT_GT(r.compared, width * height / 20) << describe(c);
-    EXPECT_EQ(r.wrong, 0) << describe(c) << ": " << r.wrong << " of " << r.compared
-                          << " samples show the wrong surface";
+    const Comparisons both = compareChart(c, width, height);
+    for (const auto& [how, r] : {std::pair{"by colour", both.byColour},
+                                 std::pair{"by the host's tags", both.byTags}}) {
+        ASSERT_TRUE(r.drawn) << describe(c);
+        EXPECT_EQ(r.unknownPaint, 0) << describe(c) << ", surfaces named " << how;
+        EXPECT_GT(r.compared, width * height / 20) << describe(c);
+        EXPECT_EQ(r.wrong, 0) << describe(c) << ": " << r.wrong << " of " << r.compared
+                              << " samples show the wrong surface, named " << how;
+    }
 }
 
 class Visibility : public ::testing::Test {
@@ -229,6 +275,29 @@ TEST_F(Visibility, FirstAnglesRoundTheCircle) {
                 for (const std::vector<double>& values : valueSets) {
                     SolidCase c{"round the circle", elevation, 30, hole, first, values, {}};
                     if (first % 90 == 0) c.explosions = {{0, 20}};
+                    expectPaintedAsSeen(c, 200, 150);
+                }
+            }
+        }
+    }
+}
+
+// Slices of value 0 first, in the middle and last (where the spans before
+// it may add up to a hair less than the turn): none shows anything of its
+// own, exploded or not, from first angles all round the turn.
+TEST_F(Visibility, ZeroValuedSlicesShowNothing) {
+    const std::vector<double> valueSets[] = {
+        {0, 3, 1, 2}, {2, 0, 5, 1}, {1, 4, 1, 0}, {1, 4, 1, 0, 0}, {0, 6, 0, 1, 0}};
+    for (const int32_t hole : {0, 50}) {
+        for (int32_t first = 0; first < 360; first += 15) {
+            for (const std::vector<double>& values : valueSets) {
+                for (const bool exploded : {false, true}) {
+                    SolidCase c{"zero-valued slices", 30, 30, hole, first, values, {}};
+                    if (exploded) {
+                        for (int32_t slot = 0; slot < static_cast<int32_t>(values.size()); ++slot) {
+                            c.explosions[slot] = 15;
+                        }
+                    }
                     expectPaintedAsSeen(c, 200, 150);
                 }
             }
