@@ -198,6 +198,9 @@ struct ClosingZeroCase {
 
 const ClosingZeroCase kClosingZeroCases[] = {
     {"an ulp past the turn", {978, 773, 410, 0}, 236, std::nullopt, 0},
+    // The spans add up to 2*pi - 8.9e-16: the zero slice is left a sliver.
+    {"spans a hair short of the turn", {1, 4, 1, 0}, 0, std::nullopt, 0},
+    {"two zeros after them", {1, 4, 1, 0, 0}, 0, std::nullopt, 0},
     {"a total a hair short of the sum", {1, 1, 0}, 0, 1.999999999, 0},
     {"the same, grouped", {1, 1, 0, 0}, 0, 1.999999999, 2},
 };
@@ -232,6 +235,45 @@ TEST_F(ChartStream, ZeroValuedLastSliceEndingJustBelowItsStartQueuesNothing) {
                 EXPECT_TRUE(chart.disposeClean());
             }
         }
+    }
+}
+
+// A pie of zeros has no slice with a sweep: nothing is drawn, flat or solid.
+TEST_F(ChartStream, PieOfZerosQueuesNoShape) {
+    for (const bool solid : {false, true}) {
+        refhost::ChartModel model = flatChart({0, 0, 0}, 30);
+        if (solid) model.chartKind = CHART_KIND_3D;
+        Chart chart(model);
+        ASSERT_TRUE(chart.created());
+        chart.place(0, 0, 0, 100, solid ? 50 : 100, solid ? 20 : 0);
+        EXPECT_TRUE(chart.pullToEnd().empty()) << (solid ? "solid" : "flat");
+        EXPECT_TRUE(chart.disposeClean());
+    }
+}
+
+// A flat pie's order changes no picture: its keys test the far and near
+// points on the accumulated angles as they stand, so a slice reaching one of
+// them only one turn on (450 or 630 degrees) is keyed by its middle.
+TEST_F(ChartStream, FlatSlicesReachingTheFarOrNearPointOneTurnOnAreKeyedByTheirMiddle) {
+    struct Case {
+        std::vector<double> values;
+        int32_t firstSliceAngle;
+        std::vector<int> drawn;  // slots, back to front
+    };
+    const Case cases[] = {
+        // Slot 0 300-360 (key -511), slot 1 360-660 (512).
+        {{1, 5}, 300, {1, 0}},
+        // 280-300 (-961), 300-420 (0), 420-560 (784), 560-640 (-886).
+        {{20, 120, 140, 80}, 280, {2, 1, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        Chart chart(flatChart(c.values, c.firstSliceAngle));
+        ASSERT_TRUE(chart.created());
+        chart.place(0, 0, 0, 100, 100);
+        Lines expected;
+        for (const int slot : c.drawn) expected.push_back(fillOf(slot));
+        EXPECT_EQ(linesStarting(chart.pullToEnd(), "FILL"), expected) << c.firstSliceAngle;
+        EXPECT_TRUE(chart.disposeClean());
     }
 }
 

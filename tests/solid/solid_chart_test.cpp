@@ -3,6 +3,7 @@
 // leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -236,6 +237,41 @@ TEST(SolidChart, ASliceOverHalfItsPieIsAskedForBeforeEachOfItsThreeParts) {
                                                    "top 0", "label", "label"}));
         EXPECT_TRUE(host.clean());
     }
+}
+
+// The keys the host's sort received last, sorted stably as the reference host does.
+std::vector<double> sortedKeys;
+void DORNA_CALL keepingSort(void*, const double* keys, int32_t* order, int32_t count) {
+    sortedKeys.assign(keys, keys + count);
+    std::stable_sort(order, order + count, [keys](int32_t a, int32_t b) { return keys[a] < keys[b]; });
+}
+
+// The split slice's two extra parts reach the host as two more sort entries
+// after the slots' own, in the pass's four blocks, each sized for them.
+TEST(SolidChart, ASliceInPartsGivesTheSortTwoMoreEntriesInThePassesFourBlocks) {
+    refhost::PluginLibrary plugin;
+    ASSERT_TRUE(plugin.loaded()) << plugin.error();
+    refhost::Host host(bigSliceChart(0));
+    host.chartHost()->sortByKey = keepingSort;
+    host.setLogging(true, true);
+    const refhost::RunResult run = refhost::runChart(host, plugin.createPiePlot());
+    ASSERT_TRUE(run.reachedEnd);
+    // Slots 0 (its first part, 45-90), 1 and 2, then slot 0's parts 90-270 and 270-315.
+    EXPECT_EQ(sortedKeys, (std::vector<double>{946, -391, 392, 0, -945}));
+    const std::vector<std::string>& log = host.callLog();
+    const auto drawing = std::find_if(log.begin(), log.end(), [](const std::string& call) {
+        return startsWith(call, "getSliceStyle(");
+    });
+    ASSERT_NE(drawing, log.end());
+    std::vector<std::string> blocks;
+    for (auto call = log.begin(); call != drawing; ++call) {
+        if (startsWith(*call, "allocMemory(")) blocks.push_back(*call);
+        if (startsWith(*call, "getExplosion(pie=0, slice=-1)")) blocks.clear();  // the layout
+    }
+    // Start and end angles for 3 slots, keys and draw order for 5 entries.
+    EXPECT_EQ(blocks, (std::vector<std::string>{"allocMemory(bytes=24)", "allocMemory(bytes=24)",
+                                                "allocMemory(bytes=40)", "allocMemory(bytes=20)"}));
+    EXPECT_TRUE(host.clean());
 }
 
 // One failing call at every place it can happen, then every call failing
