@@ -99,11 +99,13 @@ struct ChartHost {
                                        const NumberFormat* format,
                                        double number, char* buffer,
                                        int32_t capacity);
-    /* keys[k] is slot k's key and stays in place; indices hold 0 to count-1
-       on entry and must come back a rearrangement of them with their keys
-       ascending (the smallest is drawn first, furthest back). Anything but
-       a permutation fails the pull. The first argument is the word at
-       offset 16 of the plot object. */
+    /* keys[k] is entry k's key and stays in place: slot k's, with two more
+       entries after the slots for each 3D slice drawn in parts
+       (docs/host-guide.md section 5). indices hold 0 to count-1 on entry
+       and must come back a rearrangement of them with their keys ascending;
+       the plug-in draws from the last index (the largest key, furthest
+       back) to the first. Anything but a permutation fails the pull. The
+       first argument is the word at offset 16 of the plot object. */
     void (DORNA_CALL* sortByKey)(void* sortContext, const double* keys,
                                  int32_t* indices, int32_t count);
 };
