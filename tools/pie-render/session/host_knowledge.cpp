@@ -128,13 +128,19 @@ void describeSlices(const refhost::ChartModel& model, const ChartDesc& chart, in
         for (int32_t k = grouping; k < categories; ++k)
             other.gathered.push_back(categoryName(model, series.order[k]));
     }
+    // As the plug-in turns them into angles: the last slice of a value other
+    // than 0 closes the disc, and the zero slices after it have no sweep.
+    int32_t closing = count - 1;
+    while (closing >= 0 && pie.slices[static_cast<std::size_t>(series.order[closing])].value == 0.0) --closing;
     const double first = normalized(chart.firstSliceAngle * kRadiansPerDegree);
     const double divisor = series.total > 0.0 ? series.total : 1.0;
     double start = first;
     for (int32_t k = 0; k < count; ++k) {
         SliceFacts& slice = pie.slices[static_cast<std::size_t>(series.order[k])];
         slice.start = start;
-        slice.end = k + 1 == count ? first + kTwoPi : start + std::fabs(series.values[slice.slot] / divisor * kTwoPi);
+        slice.end = k == closing  ? first + kTwoPi
+                    : k > closing ? start
+                                  : start + std::fabs(series.values[slice.slot] / divisor * kTwoPi);
         slice.mid = (slice.end + slice.start) * 0.5;
         start = slice.end;
     }

@@ -6,6 +6,7 @@
 
 #include <glib.h>
 #include <libxml/parser.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -530,6 +531,142 @@ TEST(SvgNumbers, AreTheHundredthsPrintfWrites) {
         std::string text;
         pie_render::appendSvgNumber(text, value);
         ASSERT_EQ(text, printfText(value)) << std::setprecision(17) << value;
+    }
+}
+
+// A 3D slice larger than half its pie is drawn in parts among its
+// neighbours. Every part must still be credited to it: each slice group holds
+// only its own slice's shapes (its fill, or its shaded sides'), its inside
+// label stays inside it, and --check finds nothing wrong, from every first
+// angle, pies and doughnuts, exploded or not.
+struct Colour {
+    int r, g, b;
+};
+
+std::string hexOf(Colour c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+// The corners of a path of straight edges (M, L and Z only).
+std::vector<std::pair<double, double>> cornersOf(const std::string& d) {
+    std::vector<std::pair<double, double>> corners;
+    EXPECT_EQ(d.find_first_not_of("0123456789.-MLZ "), std::string::npos) << d;
+    std::vector<double> numbers;
+    std::string token;
+    for (const char c : d + " ") {
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-') {
+            token += c;
+        } else if (!token.empty()) {
+            numbers.push_back(std::stod(token));
+            token.clear();
+        }
+    }
+    for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) corners.emplace_back(numbers[i], numbers[i + 1]);
+    return corners;
+}
+
+// The charts of the sweep: every value set from every first angle, pie and
+// doughnut, exploded or not; the largest slice is named "big".
+struct PartsChart {
+    std::vector<double> values;
+    std::size_t big;
+    std::string name;  // its document's, without the extension
+    nlohmann::json document;
+};
+
+const Colour kPartsColours[] = {{204, 51, 17}, {0, 119, 187}, {238, 119, 51}, {51, 187, 238}};
+
+std::string partsCategory(const PartsChart& c, std::size_t i) { return i == c.big ? "big" : "c" + std::to_string(i); }
+
+std::vector<PartsChart> partsCharts() {
+    const std::vector<double> valueSets[] = {{3, 1}, {6, 1, 1}, {1, 4, 1, 0}};
+    std::vector<PartsChart> charts;
+    for (const std::vector<double>& values : valueSets) {
+        for (int first = 0; first < 360; first += 15) {
+            for (const int hole : {0, 50}) {
+                for (const bool exploded : {false, true}) {
+                    PartsChart c{values, std::size_t(std::max_element(values.begin(), values.end()) - values.begin()),
+                                 "chart" + std::to_string(charts.size()), {}};
+                    nlohmann::json categories = nlohmann::json::array();
+                    nlohmann::json explode = nlohmann::json::object();
+                    for (std::size_t i = 0; i < values.size(); ++i) {
+                        categories.push_back({{"name", partsCategory(c, i)}, {"fill", hexOf(kPartsColours[i])}});
+                        if (exploded) explode[partsCategory(c, i)] = 15;
+                    }
+                    c.document = {{"width", 400}, {"height", 300}, {"kind", "3d"}, {"firstSliceAngle", first},
+                                  {"hole", hole}, {"categories", categories},
+                                  {"labels", {{"percent", {{"placement", "inside"}}}}},
+                                  {"series", {{{"name", "s"}, {"values", values}, {"explode", explode}}}}};
+                    charts.push_back(std::move(c));
+                }
+            }
+        }
+    }
+    return charts;
+}
+
+// Each group's shapes in its slice's colour or its shade; the big slice's
+// percent label within the extent of its shapes.
+void expectPartsCreditedToTheirSlice(const PartsChart& c, const Element& svg) {
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    std::string bigGroup;
+    for (const Element* group : svg.all("g")) {
+        if (!isSliceGroup(group)) continue;
+        const std::string label = group->attribute("aria-label");
+        std::size_t slot = c.values.size();
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            if (label.rfind("s: " + partsCategory(c, i) + ", ", 0) == 0) slot = i;
+        ASSERT_LT(slot, c.values.size()) << label;
+        const Colour own = kPartsColours[slot];
+        const Colour shade{own.r * 2 / 3, own.g * 2 / 3, own.b * 2 / 3};
+        for (const Element* path : group->all("path")) {
+            const std::string fill = path->attribute("fill");
+            EXPECT_TRUE(fill == hexOf(own) || fill == hexOf(shade)) << label << " holds a shape filled " << fill;
+            if (slot != c.big) continue;
+            for (const auto& [x, y] : cornersOf(path->attribute("d"))) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        if (slot == c.big && !group->attribute("id").empty()) bigGroup = group->attribute("id");
+    }
+    ASSERT_FALSE(bigGroup.empty());
+    int percentLabels = 0;
+    for (const Element* frame : svg.all("g")) {
+        if (frame->attribute("data-for") != bigGroup) continue;
+        for (const Element* text : frame->all("text")) {
+            if (text->allText().back() != '%') continue;
+            ++percentLabels;
+            const double x = std::stod(text->attribute("x"));
+            const double y = std::stod(text->attribute("y"));
+            EXPECT_TRUE(x > left && x < right && y > top && y < bottom)
+                << text->allText() << " at (" << x << ", " << y << ") outside its slice";
+        }
+    }
+    EXPECT_EQ(percentLabels, 1);
+}
+
+TEST(Svg, ASliceDrawnInPartsKeepsItsShapesItsInsideLabelAndACleanCheck) {
+    const std::vector<PartsChart> charts = partsCharts();
+    pie_render_test::ScratchFolder folder;
+    std::vector<std::string> batch;
+    for (const PartsChart& c : charts) {
+        batch.push_back(folder.file(c.name + ".json"));
+        pie_render_test::writeFile(batch.back(), c.document.dump());
+    }
+    const std::string pictures = folder.file("svg");
+    batch.insert(batch.end(), {"--out-dir", pictures, "--format", "svg"});
+    const auto drawn = runTool(batch);
+    ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
+    for (const PartsChart& c : charts) {
+        SCOPED_TRACE(c.document.dump());
+        const std::unique_ptr<Element> svg = parseSvg(pie_render_test::readFile(pictures + "/" + c.name + ".svg"));
+        ASSERT_TRUE(svg);
+        expectPartsCreditedToTheirSlice(c, *svg);
+        const auto check = runTool({"--check", folder.file(c.name + ".json")});
+        EXPECT_EQ(check.exitStatus, 0) << check.out;
     }
 }
 
