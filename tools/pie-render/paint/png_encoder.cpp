@@ -1,6 +1,7 @@
 #include "paint/png_encoder.h"
 
-#include <libdeflate.h>
+#include "paint/row_deflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -16,28 +16,16 @@ namespace pie_render {
 
 namespace {
 
-// Measured on the gallery and a 1200 x 800 six-pie chart: without row
-// filters deflate finds the long runs of flat colour itself. On one thread
-// libdeflate at level 1 is within 5% of libpng's defaults (adaptive filters,
-// zlib level 6), smaller on most charts, in about a sixth of their time; zlib needs
-// level 4 for that size at twice libdeflate's time, but its sync flush lets
-// bands deflated on several threads join into one stream.
-constexpr int kZlibLevel = 4;
-constexpr int kLibdeflateLevel = 1;
-// The whole image is converted before libdeflate compresses it at once;
-// larger images go through zlib a few rows at a time.
-constexpr std::size_t kMaxWholeImageBytes = std::size_t{64} << 20;
 // A band is worth a thread from this many bytes of rows.
 constexpr std::size_t kMinBandBytes = 256 * 1024;
 constexpr int kMaxBands = 8;
-// Rows converted at a time within a band: a few tens of KB stay in cache.
-constexpr int kRowsPerStep = 16;
 
 struct Image {
     const unsigned char* data;
     int width, height, stride;
     bool opaque;
-    std::size_t rowBytes() const { return 1 + std::size_t(width) * (opaque ? 3 : 4); }
+    std::size_t pixelBytes() const { return opaque ? 3 : 4; }
+    std::size_t rowBytes() const { return 1 + std::size_t(width) * pixelBytes(); }
 };
 
 bool isOpaque(const Image& image) {
@@ -59,61 +47,50 @@ uint8_t unpremultiplied(uint32_t channel, uint32_t alpha) {
 void convertRow(const Image& image, int y, uint8_t* bytes) {
     const auto* pixels = reinterpret_cast<const uint32_t*>(image.data + std::ptrdiff_t(y) * image.stride);
     *bytes++ = 0;
-    for (int x = 0; x < image.width; ++x) {
-        const uint32_t pixel = pixels[x];
-        const uint32_t r = (pixel >> 16) & 0xFFu, g = (pixel >> 8) & 0xFFu, b = pixel & 0xFFu;
-        if (image.opaque) {
-            bytes[0] = uint8_t(r), bytes[1] = uint8_t(g), bytes[2] = uint8_t(b);
-            bytes += 3;
-            continue;
+    if (image.opaque) {
+        for (int x = 0; x < image.width; ++x, bytes += 3) {
+            const uint32_t pixel = pixels[x];
+            bytes[0] = uint8_t(pixel >> 16), bytes[1] = uint8_t(pixel >> 8), bytes[2] = uint8_t(pixel);
         }
+        return;
+    }
+    for (int x = 0; x < image.width; ++x, bytes += 4) {
+        const uint32_t pixel = pixels[x];
         const uint32_t a = pixel >> 24;
         if (a == 0) {
             bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;
         } else {
-            bytes[0] = unpremultiplied(r, a), bytes[1] = unpremultiplied(g, a);
-            bytes[2] = unpremultiplied(b, a), bytes[3] = uint8_t(a);
+            bytes[0] = unpremultiplied((pixel >> 16) & 0xFFu, a), bytes[1] = unpremultiplied((pixel >> 8) & 0xFFu, a);
+            bytes[2] = unpremultiplied(pixel & 0xFFu, a), bytes[3] = uint8_t(a);
         }
-        bytes += 4;
     }
 }
 
-// Rows [first, last) as raw deflate data that ends on a byte boundary (a
-// sync flush), or ends the stream when the band is the last; with the
-// Adler-32 of its uncompressed bytes, for combining.
+// Rows [first, last) as a part of one deflate stream (the last part ends
+// it); each row converted straight into the deflater's window, while it is
+// in cache, and matched from there.
 struct Band {
     int first = 0, last = 0;
     bool isLast = false;
-    std::vector<uint8_t> deflated;
-    uLong adler = 1;
+    RowDeflater* deflater = nullptr;
     bool ok = false;
 };
 
 void deflateBand(const Image& image, Band& band) {
-    z_stream stream{};
-    if (deflateInit2(&stream, kZlibLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    // Ended however the band ends, a buffer that cannot be had included.
-    const std::unique_ptr<z_stream, decltype(&deflateEnd)> ending(&stream, deflateEnd);
-    const std::size_t rowBytes = image.rowBytes();
-    std::vector<uint8_t> rows(rowBytes * kRowsPerStep);
-    band.deflated.resize(deflateBound(&stream, uLong(rowBytes * std::size_t(band.last - band.first))) + 64);
-    stream.next_out = band.deflated.data();
-    stream.avail_out = uInt(band.deflated.size());
-    bool ok = true;
-    for (int y = band.first; ok && y < band.last; y += kRowsPerStep) {
-        const int count = std::min(kRowsPerStep, band.last - y);
-        for (int i = 0; i < count; ++i) convertRow(image, y + i, rows.data() + std::size_t(i) * rowBytes);
-        const uInt length = uInt(rowBytes * std::size_t(count));
-        band.adler = adler32(band.adler, rows.data(), length);
-        stream.next_in = rows.data();
-        stream.avail_in = length;
-        const bool end = y + count == band.last;
-        const int flush = !end ? Z_NO_FLUSH : band.isLast ? Z_FINISH : Z_SYNC_FLUSH;
-        const int result = deflate(&stream, flush);
-        ok = stream.avail_in == 0 && (result == Z_OK || (result == Z_STREAM_END && flush == Z_FINISH));
+    RowDeflater& deflater = *band.deflater;
+    deflater.start(image.rowBytes(), image.pixelBytes());
+    // The row above the band's first, which the band before holds: only to
+    // be matched.
+    if (band.first > 0) {
+        convertRow(image, band.first - 1, deflater.nextRow());
+        deflater.skipRow();
     }
-    band.deflated.resize(band.deflated.size() - stream.avail_out);
-    band.ok = ok;
+    for (int y = band.first; y < band.last; ++y) {
+        convertRow(image, y, deflater.nextRow());
+        deflater.addRow();
+    }
+    deflater.finish(band.isLast);
+    band.ok = true;
 }
 
 // A helper thread's band: what it cannot do leaves the band failed, since
@@ -135,32 +112,6 @@ struct Helpers {
     }
 };
 
-// What one thread keeps between pictures: a batch encodes thousands of the
-// same size, and fresh buffers of a megabyte each cost page faults.
-struct WholeImageScratch {
-    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor{
-        libdeflate_alloc_compressor(kLibdeflateLevel), libdeflate_free_compressor};
-    std::vector<uint8_t> rows, deflated;
-};
-
-// The whole image in one go, for one thread: every row converted, then
-// compressed by libdeflate as one raw deflate stream.
-void deflateWhole(const Image& image, Band& band) {
-    thread_local WholeImageScratch scratch;
-    if (!scratch.compressor) return;
-    const std::size_t rowBytes = image.rowBytes();
-    scratch.rows.resize(rowBytes * std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y)
-        convertRow(image, y, scratch.rows.data() + std::size_t(y) * rowBytes);
-    band.adler = adler32_z(1, scratch.rows.data(), scratch.rows.size());
-    scratch.deflated.resize(libdeflate_deflate_compress_bound(scratch.compressor.get(), scratch.rows.size()));
-    const std::size_t size =
-        libdeflate_deflate_compress(scratch.compressor.get(), scratch.rows.data(), scratch.rows.size(),
-                                    scratch.deflated.data(), scratch.deflated.size());
-    band.deflated.assign(scratch.deflated.begin(), scratch.deflated.begin() + std::ptrdiff_t(size));
-    band.ok = size > 0;
-}
-
 void putBigEndian(std::vector<uint8_t>& bytes, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(value >> shift));
 }
@@ -179,26 +130,27 @@ bool writeChunk(std::FILE* out, const char* type, const uint8_t* data, std::size
            std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
 }
 
-std::vector<Band> deflateInBands(const Image& image, int threads) {
+// The image's rows as one deflate stream in up to `threads` bands. The
+// calling thread's deflater is kept for its next picture: a batch encodes
+// thousands of the same size, and fresh buffers of a megabyte each cost
+// page faults.
+std::vector<Band> deflateInBands(const Image& image, int threads, std::vector<RowDeflater>& helpers) {
+    thread_local RowDeflater ownDeflater;
     const std::size_t total = image.rowBytes() * std::size_t(image.height);
     const int byWork = int(std::min<std::size_t>(kMaxBands, std::max<std::size_t>(1, total / kMinBandBytes)));
     const int count = std::max(1, std::min({threads, byWork, image.height}));
+    helpers.resize(std::size_t(count - 1));
     std::vector<Band> bands(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         bands[i].first = int(int64_t{image.height} * i / count);
         bands[i].last = int(int64_t{image.height} * (i + 1) / count);
         bands[i].isLast = i + 1 == count;
+        bands[i].deflater = i == 0 ? &ownDeflater : &helpers[std::size_t(i - 1)];
     }
-    if (count == 1 && total <= kMaxWholeImageBytes) {
-        deflateWhole(image, bands[0]);
-        return bands;
-    }
-    {
-        Helpers helpers;
-        for (int i = 1; i < count; ++i)
-            helpers.threads.emplace_back(deflateBandOnHelper, std::cref(image), std::ref(bands[i]));
-        deflateBand(image, bands[0]);
-    }
+    Helpers running;
+    for (int i = 1; i < count; ++i)
+        running.threads.emplace_back(deflateBandOnHelper, std::cref(image), std::ref(bands[i]));
+    deflateBand(image, bands[0]);
     return bands;
 }
 
@@ -219,21 +171,24 @@ bool encodePng(cairo_surface_t* surface, std::FILE* out, int threads, double dot
         return false;
     }
     image.opaque = isOpaque(image);
-    std::vector<Band> bands = deflateInBands(image, threads);
+    std::vector<RowDeflater> helpers;
+    std::vector<Band> bands = deflateInBands(image, threads, helpers);
     uLong adler = 1;
     for (const Band& band : bands) {
         if (!band.ok) {
             errno = ENOMEM;
             return false;
         }
-        adler = adler32_combine(adler, band.adler,
+        adler = adler32_combine(adler, band.deflater->adler(),
                                 z_off_t(image.rowBytes() * std::size_t(band.last - band.first)));
     }
     // The zlib wrapper around the bands' raw deflate data: a header (32K
-    // window, no dictionary) before the first, the Adler-32 after the last.
-    const uint8_t zlibHeader[] = {0x78, 0x5E};
-    bands.front().deflated.insert(bands.front().deflated.begin(), zlibHeader, zlibHeader + 2);
-    putBigEndian(bands.back().deflated, uint32_t(adler));
+    // window, no dictionary, fastest) before the first, the Adler-32 after
+    // the last.
+    static const uint8_t kZlibHeader[] = {0x78, 0x01};
+    std::vector<uint8_t>& first = bands.front().deflater->output();
+    first.insert(first.begin(), kZlibHeader, kZlibHeader + 2);
+    putBigEndian(bands.back().deflater->output(), uint32_t(adler));
 
     static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
@@ -251,8 +206,10 @@ bool encodePng(cairo_surface_t* surface, std::FILE* out, int threads, double dot
     bool written = std::fwrite(kSignature, 1, sizeof kSignature, out) == sizeof kSignature &&
                    writeChunk(out, "IHDR", header.data(), header.size()) &&
                    writeChunk(out, "pHYs", resolution.data(), resolution.size());
-    for (const Band& band : bands)
-        written = written && writeChunk(out, "IDAT", band.deflated.data(), band.deflated.size());
+    for (const Band& band : bands) {
+        const std::vector<uint8_t>& data = band.deflater->output();
+        written = written && writeChunk(out, "IDAT", data.data(), data.size());
+    }
     written = written && writeChunk(out, "IEND", nullptr, 0);
     if (!written && errno == 0) errno = EIO;
     return written;

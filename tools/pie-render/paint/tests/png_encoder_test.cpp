@@ -43,6 +43,27 @@ cairo_surface_t* testImage(int width, int height, bool opaque) {
     return surface;
 }
 
+// What flat charts lack: a right half of noise (every byte a literal, codes
+// of nearly even lengths) and a left half of a small noisy tile repeated
+// (matches found only by hashing, at every distance), over the test image.
+cairo_surface_t* texturedImage(int width, int height) {
+    cairo_surface_t* surface = testImage(width, height, true);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    uint32_t state = 12345, tile[37 * 5];
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (uint32_t& pixel : tile) pixel = 0xFF000000u | (next() >> 8);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < width; ++x)
+            if (x >= width / 2) row[x] = 0xFF000000u | (next() >> 8);
+            else if ((y / 40) % 2 == 0) row[x] = tile[(x % 37) + (y % 5) * 37];
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
 Image encoded(cairo_surface_t* surface, int threads, const std::string& path) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     EXPECT_NE(out, nullptr);
@@ -54,15 +75,18 @@ Image encoded(cairo_surface_t* surface, int threads, const std::string& path) {
 TEST(PngEncoder, DecodesToTheSamePixelsAsCairosWriter) {
     struct Case {
         int width, height;
-        bool opaque;
+        bool opaque, textured;
     };
     // One pixel; a strip shorter than the bands asked for; bands of uneven
-    // heights; a picture big enough for every band.
-    const Case cases[] = {{1, 1, true}, {1, 1, false}, {300, 3, true}, {257, 181, false},
-                          {1200, 800, true}, {1200, 800, false}};
+    // heights; a picture big enough for every band and for the deflater's
+    // window to move on; rows too long for a match with the row above;
+    // noise and repeats, in blocks of every kind of code.
+    const Case cases[] = {{1, 1, true, false},      {1, 1, false, false},      {300, 3, true, false},
+                          {257, 181, false, false}, {1200, 800, true, false},  {1200, 800, false, false},
+                          {11000, 7, true, false},  {8200, 9, false, false},   {640, 480, true, true}};
     ScratchFolder folder;
     for (const Case& c : cases) {
-        cairo_surface_t* surface = testImage(c.width, c.height, c.opaque);
+        cairo_surface_t* surface = c.textured ? texturedImage(c.width, c.height) : testImage(c.width, c.height, c.opaque);
         const std::string reference = folder.file("cairo.png");
         ASSERT_EQ(cairo_surface_write_to_png(surface, reference.c_str()), CAIRO_STATUS_SUCCESS);
         const Image expected = pie_render_test::readPng(reference);
@@ -71,7 +95,8 @@ TEST(PngEncoder, DecodesToTheSamePixelsAsCairosWriter) {
             ASSERT_EQ(image.width, c.width);
             ASSERT_EQ(image.height, c.height);
             EXPECT_EQ(image.pixels, expected.pixels)
-                << c.width << " x " << c.height << (c.opaque ? " opaque" : " translucent") << ", "
+                << c.width << " x " << c.height << (c.opaque ? " opaque" : " translucent")
+                << (c.textured ? " textured" : "") << ", "
                 << threads << " threads";
         }
         cairo_surface_destroy(surface);
