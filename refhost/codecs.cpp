@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "refhost/host_state.h"
@@ -173,16 +174,54 @@ std::string dress(const NumberStyle& style, const NumberParts& parts, const std:
 // Decimals beyond this are not written.
 constexpr int32_t kMaxDecimals = 20;
 
-std::string plainText(double value, int32_t decimals) {
+// Significant digits a double carries for certain.
+constexpr int32_t kMostSignificantDigits = 15;
+
+std::string fixedText(double value, int32_t decimals) {
+    char buffer[400];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                             std::min(decimals, kMaxDecimals))
+                                   .ptr);
+}
+
+// The number rounded to `significant` digits, in full: 1840000, 0.00012.
+std::string significantText(double value, int32_t significant) {
+    char buffer[64];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                    std::clamp(significant, 1, kMostSignificantDigits) - 1)
+                          .ptr;
+    const std::string text(buffer, end);
+    const size_t e = text.find('e');
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (text[i] != '.') digits += text[i];
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    std::string out = negative ? "-" : "";
+    if (exponent >= 0) {
+        const auto whole = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= whole) return out + digits + std::string(whole - digits.size(), '0');
+        return out + digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+    const auto zeros = static_cast<size_t>(-exponent - 1);
+    if (zeros + digits.size() > kMaxDecimals) {
+        // Too small to write every digit: the first 20 decimals, trailing zeros dropped.
+        std::string fixed = fixedText(value, kMaxDecimals);
+        while (fixed.back() == '0') fixed.pop_back();
+        if (fixed.back() == '.') fixed.pop_back();
+        return fixed;
+    }
+    return out + "0." + std::string(zeros, '0') + digits;
+}
+
+std::string plainText(double value, int32_t decimals, int32_t significant = kMostSignificantDigits) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (decimals >= 0) return fixedText(value, decimals);
+    if (decimals == kSignificantDigits) return value == 0 ? "0" : significantText(value, significant);
     char buffer[400];
-    const auto result =
-        decimals >= 0
-            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                            std::min(decimals, kMaxDecimals))
-            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6).ptr);
 }
 
 }  // namespace
@@ -212,7 +251,7 @@ std::string compactText(const NumberStyle& style, double value) {
     if (style.compactUnit == kCompactByMagnitude) {
         unit = 0;
         while (unit < kCompactUnits && std::fabs(value) >= kCompactScale[unit + 1]) ++unit;
-        if (unit == 0) return dress(style, split(plainText(value, style.decimals)));
+        if (unit == 0) return dress(style, split(plainText(value, style.decimals, style.significantDigits)));
     }
     NumberParts parts = compactDigits(style, value, unit);
     // 999,950 rounds to 1000 k: by magnitude that is 1 M.
@@ -226,7 +265,7 @@ std::string compactText(const NumberStyle& style, double value) {
 std::string formatWithStyle(const NumberStyle& style, double number) {
     const double value = style.percent ? number * 100.0 : number;
     if (style.compactUnit != 0 && std::isfinite(value)) return compactText(style, value);
-    return dress(style, split(plainText(value, style.decimals)));
+    return dress(style, split(plainText(value, style.decimals, style.significantDigits)));
 }
 
 // Decimals a sum-to-100 style rounds to.
@@ -234,12 +273,10 @@ constexpr int32_t kMaxSumDecimals = 9;
 // Beyond this, scaled percents are no longer exact integers in a double.
 constexpr double kMaxScaledPercent = 1e15;
 
-bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie, int32_t slice,
-                  std::string* text) {
-    const std::vector<SliceShare> shares = pieShares(chart, pie);
-    const auto mine = std::find_if(shares.begin(), shares.end(),
-                                   [&](const SliceShare& s) { return s.slice == slice; });
-    if (mine == shares.end()) return false;
+namespace {
+
+std::optional<std::vector<std::string>> percentsSummingTo100(const NumberStyle& style,
+                                                              const std::vector<double>& fractions) {
     const int32_t decimals = std::clamp(style.decimals, 0, kMaxSumDecimals);
     int64_t scale = 1;
     for (int32_t i = 0; i < decimals; ++i) scale *= 10;
@@ -247,9 +284,9 @@ bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie,
     std::vector<int64_t> units;
     double sum = 0.0;
     int64_t floors = 0;
-    for (const SliceShare& share : shares) {
-        const double s = share.fraction * 100.0 * static_cast<double>(scale);
-        if (!std::isfinite(s) || std::fabs(s) > kMaxScaledPercent) return false;
+    for (const double fraction : fractions) {
+        const double s = fraction * 100.0 * static_cast<double>(scale);
+        if (!std::isfinite(s) || std::fabs(s) > kMaxScaledPercent) return std::nullopt;
         scaled.push_back(s);
         units.push_back(static_cast<int64_t>(std::floor(s)));
         sum += s;
@@ -258,26 +295,57 @@ bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie,
     // The units short of the rounded total go to the largest remainders,
     // earlier slices first among equals.
     const int64_t target = static_cast<int64_t>(std::llround(sum));
-    const int64_t shortfall = std::clamp<int64_t>(target - floors, 0, static_cast<int64_t>(shares.size()));
-    std::vector<size_t> byRemainder(shares.size());
+    const int64_t shortfall = std::clamp<int64_t>(target - floors, 0, static_cast<int64_t>(fractions.size()));
+    std::vector<size_t> byRemainder(fractions.size());
     for (size_t i = 0; i < byRemainder.size(); ++i) byRemainder[i] = i;
     std::stable_sort(byRemainder.begin(), byRemainder.end(), [&](size_t a, size_t b) {
         return scaled[a] - static_cast<double>(units[a]) > scaled[b] - static_cast<double>(units[b]);
     });
     for (int64_t i = 0; i < shortfall; ++i) ++units[byRemainder[static_cast<size_t>(i)]];
 
-    const int64_t mineUnits = units[static_cast<size_t>(mine - shares.begin())];
-    NumberParts parts;
-    parts.negative = mineUnits < 0;
-    const int64_t magnitude = mineUnits < 0 ? -mineUnits : mineUnits;
-    parts.integer = integerText(magnitude / scale);
-    if (decimals > 0) {
-        std::string fraction = integerText(magnitude % scale);
-        parts.fraction = std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
-    }
     NumberStyle percent = style;
     percent.percent = true;
-    *text = dress(percent, parts);
+    std::vector<std::string> texts;
+    texts.reserve(units.size());
+    for (const int64_t count : units) {
+        NumberParts parts;
+        parts.negative = count < 0;
+        const int64_t magnitude = count < 0 ? -count : count;
+        parts.integer = integerText(magnitude / scale);
+        if (decimals > 0) {
+            std::string fraction = integerText(magnitude % scale);
+            parts.fraction = std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
+        }
+        texts.push_back(dress(percent, parts));
+    }
+    return texts;
+}
+
+}  // namespace
+
+std::vector<std::string> formatShares(const NumberStyle& style, const std::vector<double>& fractions) {
+    if (style.sumTo100)
+        if (auto texts = percentsSummingTo100(style, fractions)) return std::move(*texts);
+    NumberStyle percent = style;
+    percent.percent = true;
+    std::vector<std::string> texts;
+    texts.reserve(fractions.size());
+    for (const double fraction : fractions) texts.push_back(formatWithStyle(percent, fraction));
+    return texts;
+}
+
+bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie, int32_t slice,
+                  std::string* text) {
+    const std::vector<SliceShare> shares = pieShares(chart, pie);
+    const auto mine = std::find_if(shares.begin(), shares.end(),
+                                   [&](const SliceShare& s) { return s.slice == slice; });
+    if (mine == shares.end()) return false;
+    std::vector<double> fractions;
+    fractions.reserve(shares.size());
+    for (const SliceShare& share : shares) fractions.push_back(share.fraction);
+    auto texts = percentsSummingTo100(style, fractions);
+    if (!texts) return false;
+    *text = std::move((*texts)[static_cast<size_t>(mine - shares.begin())]);
     return true;
 }
 

@@ -86,7 +86,11 @@ Font decodeFont(const FontBlock& block);
 
 // How the host writes a number when a label asks for host formatting.
 struct NumberStyle {
-    int32_t decimals = -1;  // -1: up to six significant digits, no trailing zeros
+    // -1: up to six significant digits, no trailing zeros, "%g"'s exponent;
+    // kSignificantDigits: up to `significantDigits`, no trailing zeros, never
+    // an exponent.
+    int32_t decimals = -1;
+    int32_t significantDigits = 15;  // 1 to 15
     bool thousands = false; // group the integer part
     std::string thousandsSeparator = ",";
     std::string decimalPoint = ".";
@@ -102,9 +106,12 @@ struct NumberStyle {
     std::array<std::string, 4> compactSuffixes{" k", " M", " bn", " tn"};
 };
 inline constexpr int32_t kCompactByMagnitude = -1;
+inline constexpr int32_t kSignificantDigits = -2;
 // The host's formatting, as formatNumber applies it (no sumTo100 here):
 // prefix, "-" for a negative number (never "-0"), the digits (fixed with
-// `decimals`, at most 20; with -1 as "%g" writes them, exponent included),
+// `decimals`, at most 20; with -1 as "%g" writes them, exponent included;
+// with kSignificantDigits rounded to significantDigits and written in full,
+// at most 20 decimals),
 // "%" when percent, suffix. Grouping applies to the integer digits of a
 // number written without exponent. No C locale is involved. A compact
 // number is divided by its unit and written with `decimals`, or by default
@@ -120,6 +127,9 @@ inline constexpr int32_t kCompactByMagnitude = -1;
 // order first among equals. A text longer than the capacity is refused (0),
 // never cut short.
 std::string formatWithStyle(const NumberStyle& style, double number);
+// A pie's shares, in the pie's order (the other slice last), each as a
+// percent in `style`; with sumTo100 rounded together as formatNumber does.
+std::vector<std::string> formatShares(const NumberStyle& style, const std::vector<double>& fractions);
 
 struct RichRun {
     std::optional<Font> font{};  // a REC_FONT before the text

@@ -24,6 +24,11 @@ TEST(NumberStyles, FormatWithStyle) {
     NumberStyle european = grouped;
     european.thousandsSeparator = ".";
     european.decimalPoint = ",";
+    NumberStyle every = styled(refhost::kSignificantDigits);
+    NumberStyle everyGrouped = every;
+    everyGrouped.thousands = true;
+    NumberStyle sixDigits = styled(refhost::kSignificantDigits, true);
+    sixDigits.significantDigits = 6;
     NumberStyle money = styled(2);
     money.prefix = "$";
     money.suffix = " USD";
@@ -47,6 +52,24 @@ TEST(NumberStyles, FormatWithStyle) {
         {styled(-1, true), 1.0 / 3.0, "33.3333%"},
         {money, 1234.5, "$1234.50 USD"},
         {styled(2), std::nan(""), "nan"},
+        // Every significant digit up to 15, never an exponent.
+        {every, 1234567.0, "1234567"},
+        {every, 1e15, "1000000000000000"},
+        {every, 999999999999999.0, "999999999999999"},
+        {every, 0.1 + 0.2, "0.3"},
+        {every, 412.35, "412.35"},
+        {every, 1.0 / 3.0, "0.333333333333333"},
+        {every, 0.00012, "0.00012"},
+        {every, 1234567890123456789.0, "1234567890123460000"},
+        {every, -0.0, "0"},
+        {every, -2.5, "-2.5"},
+        {every, 1e-25, "0"},
+        {every, 1.5e-19, "0.00000000000000000015"},
+        {everyGrouped, 1840000.0, "1,840,000"},
+        {everyGrouped, -1234.5, "-1,234.5"},
+        {sixDigits, 1.0 / 7.0, "14.2857%"},
+        {sixDigits, 1e-9, "0.0000001%"},
+        {styled(2), -0.0, "0.00"},
         {styled(-1), -std::numeric_limits<double>::infinity(), "-inf"},
     };
     for (const Case& c : cases)

@@ -105,7 +105,13 @@ void mergeInto(nlohmann::json& target, const nlohmann::json& patch) {
     }
 }
 
-refhost::Piece readPiece(const JsonCursor& at, int32_t defaultPlacement,
+// The number of a piece whose format is null, written plain.
+std::optional<refhost::NumberStyle> plainFormatOf(const char* key) {
+    if (std::string(key) == "name") return std::nullopt;
+    return std::string(key) == "percent" ? plainPercentFormat() : defaultValueFormat();
+}
+
+refhost::Piece readPiece(const JsonCursor& at, const char* key, int32_t defaultPlacement,
                          const refhost::Font& baseFont,
                          const std::optional<refhost::NumberStyle>& defaultFormat,
                          const refhost::Rgba& background) {
@@ -127,10 +133,9 @@ refhost::Piece readPiece(const JsonCursor& at, int32_t defaultPlacement,
     piece.font = baseFont;
     if (const auto font = at.member("font"))
         piece.font = font->isNull() ? std::nullopt : std::optional(readFont(*font, baseFont));
-    // null asks for the plug-in's own writing of the number.
     piece.hostFormat = defaultFormat;
     if (const auto format = at.member("format"))
-        piece.hostFormat = format->isNull() ? std::nullopt : std::optional(readNumberStyle(*format));
+        piece.hostFormat = format->isNull() ? plainFormatOf(key) : std::optional(readNumberStyle(*format));
     if (const auto text = at.member("text")) piece.richText = readRichText(*text, piece.font, background);
     return piece;
 }
@@ -148,7 +153,8 @@ refhost::Labels readLabels(const JsonCursor& at, const refhost::Rgba& background
             return inherited;
         }
         const nlohmann::json normal = normalizedPiece(member->value());
-        return readPiece(JsonCursor(normal, member->path()), placement, base, otherwise.hostFormat, background);
+        return readPiece(JsonCursor(normal, member->path()), key, placement, base, otherwise.hostFormat,
+                         background);
     };
     refhost::Labels labels;
     labels.name = piece("name", LABEL_PLACEMENT_OUTSIDE, fallback.name);
@@ -294,7 +300,7 @@ void readCompact(const JsonCursor& at, refhost::NumberStyle& style) {
 refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
     at.expectObject({"decimals", "thousands", "decimalPoint", "prefix", "suffix", "percent", "sumTo100",
                      "compact", "compactSuffixes"});
-    refhost::NumberStyle style;
+    refhost::NumberStyle style = defaultValueFormat();
     if (const auto decimals = at.member("decimals")) style.decimals = decimals->wholeNumber(0, 10);
     if (const auto thousands = at.member("thousands")) {
         if (!thousands->isString() && !thousands->value().is_boolean())
@@ -354,10 +360,23 @@ refhost::Font defaultLabelFont(const refhost::Rgba& background) {
     return dejaVuSans(12, 400, 0x33, background);
 }
 
+refhost::NumberStyle defaultValueFormat() {
+    refhost::NumberStyle style;
+    style.decimals = refhost::kSignificantDigits;
+    return style;
+}
+
 refhost::NumberStyle defaultPercentFormat() {
     refhost::NumberStyle style;
     style.percent = true;
     style.decimals = 1;
+    return style;
+}
+
+refhost::NumberStyle plainPercentFormat() {
+    refhost::NumberStyle style = defaultValueFormat();
+    style.percent = true;
+    style.significantDigits = 6;
     return style;
 }
 
@@ -372,6 +391,7 @@ refhost::Labels defaultLabels(const refhost::Rgba& background) {
     labels.name.font = defaultLabelFont(background);
     labels.value.placement = kInsidePlacement;
     labels.value.font = defaultLabelFont(background);
+    labels.value.hostFormat = defaultValueFormat();
     labels.percent.placement = kInsidePlacement;
     labels.percent.font = defaultLabelFont(background);
     labels.percent.hostFormat = defaultPercentFormat();

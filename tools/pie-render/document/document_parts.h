@@ -42,9 +42,14 @@ refhost::RichText readRichText(const JsonCursor& at, const std::optional<refhost
 
 // The default fonts are grey, dark or light as reads on `background`.
 refhost::Font defaultLabelFont(const refhost::Rgba& background);
-// A percent piece without a format reads "28.6%"; "format": null gives the
-// plug-in's own writing ("28.5714%").
+// pie-render always writes the numbers itself, never with an exponent. A
+// value without a format shows every significant digit up to 15
+// ("1840000", "412.35"); a percent piece without one reads "28.6%".
+// "format": null asks for the number plain: a value as by default, a share
+// with up to six significant digits ("28.5714%").
+refhost::NumberStyle defaultValueFormat();
 refhost::NumberStyle defaultPercentFormat();
+refhost::NumberStyle plainPercentFormat();
 refhost::Font defaultTitleFont(const refhost::Rgba& background);
 
 // Labels are stated at up to three levels (chart, series, slice); a level

@@ -44,9 +44,8 @@ void turnOutsideNamesOff(refhost::Labels& labels) {
     if (labels.name.placement == LABEL_PLACEMENT_OUTSIDE) labels.name.shown = false;
 }
 
-LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model) {
+LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model, LegendSpec legend) {
     at.expectObject({"position", "show", "font", "valueFormat", "percentFormat", "nameLabels"});
-    LegendSpec legend;
     legend.position = LegendPosition::right;
     legend.font = defaultLabelFont(model.background);
     if (const auto position = at.member("position")) legend.position = readPosition(*position);
@@ -69,8 +68,8 @@ LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model) {
     if (const auto format = at.member("valueFormat")) legend.valueFormat = readNumberStyle(*format);
     if (const auto format = at.member("percentFormat")) {
         legend.percentFormat = readNumberStyle(*format);
-        legend.percentFormat->percent = true;
-        if (legend.percentFormat->sumTo100) format->fail("sumTo100 is for labels, not the legend");
+        legend.percentFormat.percent = true;
+        if (legend.percentFormat.sumTo100) format->fail("sumTo100 is for labels, not the legend");
     }
     if (const auto names = at.member("nameLabels"); names && !names->boolean()) {
         turnOutsideNamesOff(model.labels);
@@ -108,9 +107,11 @@ void checkWrittenOutLength(const JsonCursor& at, const CentreTextSpec& centre,
     }
 }
 
-CentreTextSpec readCentre(const JsonCursor& at, const refhost::ChartModel& model) {
+CentreTextSpec readCentre(const JsonCursor& at, const refhost::ChartModel& model,
+                          const refhost::NumberStyle& valueFormat) {
     if (model.holePercent <= 0) at.fail("a centre text needs a doughnut (\"hole\" above 0)");
     CentreTextSpec centre;
+    centre.format = valueFormat;
     centre.font = textFont(18, 700, 0x33, model.background);
     if (at.isString()) {
         centre.text = at.string();
@@ -165,8 +166,15 @@ void readPictureExtras(const JsonCursor& root, PictureExtras& extras, refhost::C
         extras.subtitle = readTextBlock(*subtitle, textFont(14, 400, 0x55, model.background), model.background);
     if (const auto footnote = root.member("footnote"))
         extras.footnote = readTextBlock(*footnote, textFont(11, 400, 0x66, model.background), model.background);
-    if (const auto legend = root.member("legend")) extras.legend = readLegend(*legend, model);
-    if (const auto centre = root.member("centreText")) extras.centre = readCentre(*centre, model);
+    // The chart's label formats, as the numbers of its slices read.
+    LegendSpec legend;
+    legend.valueFormat = model.labels.value.hostFormat.value_or(defaultValueFormat());
+    legend.percentFormat = model.labels.percent.hostFormat.value_or(defaultPercentFormat());
+    legend.percentFormat.percent = true;
+    const refhost::NumberStyle valueFormat = legend.valueFormat;
+    extras.legend = legend;
+    if (const auto at = root.member("legend")) extras.legend = readLegend(*at, model, legend);
+    if (const auto centre = root.member("centreText")) extras.centre = readCentre(*centre, model, valueFormat);
 }
 
 }  // namespace pie_render

@@ -18,10 +18,13 @@ struct LegendSpec {
     LegendPosition position = LegendPosition::none;
     bool name = true, value = false, percent = false;
     refhost::Font font;
-    std::optional<refhost::NumberStyle> valueFormat, percentFormat;
+    // Stated, else the chart's value and percent labels' formats, so that a
+    // number reads the same in the legend as on its slice.
+    refhost::NumberStyle valueFormat, percentFormat;
 };
 
-// "{total}" in the text stands for the pie's total, written in `format`.
+// "{total}" in the text stands for the pie's total, written in `format`
+// (stated, else the chart's value labels' format).
 struct CentreTextSpec {
     std::string text = "{total}";
     refhost::Font font;

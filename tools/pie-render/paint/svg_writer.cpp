@@ -132,22 +132,25 @@ std::string describePie(const PieFacts& pie, const PieWords& words, bool clockwi
     return text + ".";
 }
 
-PieWords pieWords(const PieFacts& pie, bool clockwise) {
+PieWords pieWords(const PieFacts& pie, bool clockwise, const LegendSpec& numbers) {
     PieWords words;
     words.names.reserve(pie.slices.size());
     words.shares.reserve(pie.slices.size());
-    for (const SliceFacts& slice : pie.slices) {
-        words.names.push_back(sliceName(slice));
-        words.shares.push_back(shareText(slice));
+    const std::vector<std::string> shares = pieShareTexts(pie, numbers.percentFormat);
+    for (std::size_t at = 0; at < pie.slices.size(); ++at) {
+        words.names.push_back(sliceName(pie.slices[at]));
+        words.shares.push_back(refhost::formatWithStyle(numbers.valueFormat, pie.slices[at].value) + " (" +
+                               shares[at] + ")");
     }
     words.description = describePie(pie, words, clockwise);
     return words;
 }
 
-std::vector<PieWords> chartWords(const std::vector<PieFacts>& pies, bool clockwise) {
+// The numbers as the legend writes them, in the labels' formats.
+std::vector<PieWords> chartWords(const std::vector<PieFacts>& pies, const ChartDocument& document) {
     std::vector<PieWords> words;
     words.reserve(pies.size());
-    for (const PieFacts& pie : pies) words.push_back(pieWords(pie, clockwise));
+    for (const PieFacts& pie : pies) words.push_back(pieWords(pie, document.clockwise, document.extras.legend));
     return words;
 }
 
@@ -519,13 +522,13 @@ std::string chartTitle(const std::vector<PieFacts>& pies) {
 }
 
 std::string chartDescription(const std::string& documentDescription,
-                             const std::vector<PieFacts>& pies, bool clockwise) {
-    return describeChart(documentDescription, chartWords(pies, clockwise));
+                             const std::vector<PieFacts>& pies, const ChartDocument& document) {
+    return describeChart(documentDescription, chartWords(pies, document));
 }
 
 SvgPieces svgPieces(const ChartDocument& document, const std::vector<PieFacts>& pies,
                     const std::vector<const DisplayRecord*>& records, const TextEngine& text, SvgUnit unit) {
-    const std::vector<PieWords> words = chartWords(pies, document.clockwise);
+    const std::vector<PieWords> words = chartWords(pies, document);
     SvgBuilder builder(document, pies, words, text, document.rimShading ? rimWalls(pies, records) : RimWalls{},
                        records.size());
     for (const DisplayRecord* record : records) builder.add(*record);

@@ -39,10 +39,11 @@ SvgPieces svgPieces(const ChartDocument& document, const std::vector<PieFacts>& 
 
 // The chart's title ("Pie chart: 2024, 2014") and description (the
 // document's description, then every pie's slices with values and shares,
-// in the pie's reading order: largest first when sorted, either way round).
+// in the pie's reading order: largest first when sorted, either way round;
+// the numbers as the document's legend and labels write them).
 std::string chartTitle(const std::vector<PieFacts>& pies);
 std::string chartDescription(const std::string& documentDescription,
-                             const std::vector<PieFacts>& pies, bool clockwise);
+                             const std::vector<PieFacts>& pies, const ChartDocument& document);
 
 }  // namespace pie_render
 

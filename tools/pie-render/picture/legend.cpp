@@ -22,19 +22,14 @@ std::string otherName(const refhost::Host& host, int32_t pie, const std::string&
     return text.empty() ? plain : text;
 }
 
-std::string entryText(const LegendSpec& spec, const std::string& name, double value, double share) {
+std::string entryText(const LegendSpec& spec, const std::string& name, double value, const std::string& share) {
     std::string text = spec.name ? name : "";
     auto add = [&text](const std::string& part, bool inParentheses) {
         if (text.empty()) text = part;
         else text += inParentheses ? " (" + part + ")" : "  " + part;
     };
-    if (spec.value)
-        add(spec.valueFormat ? refhost::formatWithStyle(*spec.valueFormat, value) : formatValue(value),
-            false);
-    if (spec.percent)
-        add(spec.percentFormat ? refhost::formatWithStyle(*spec.percentFormat, share)
-                               : formatPercent(share),
-            spec.value);
+    if (spec.value) add(refhost::formatWithStyle(spec.valueFormat, value), false);
+    if (spec.percent) add(share, spec.value);
     return text;
 }
 
@@ -166,16 +161,17 @@ std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const L
     std::set<std::string> listed;
     std::optional<LegendEntry> other;
     for (const PieFacts& pie : describeChart(model, *host.chart(), host)) {
+        const std::vector<std::string> shares = pieShareTexts(pie, spec.percentFormat);
         for (int32_t slot : readingOrder(pie, clockwise)) {
-            const SliceFacts& slice = pie.slices[static_cast<std::size_t>(slot)];
+            const auto at = static_cast<std::size_t>(slot);
+            const SliceFacts& slice = pie.slices[at];
             if (slice.isOther) {
                 if (!other)
                     other = LegendEntry{entryText(spec, otherName(host, pie.index, slice.category),
-                                                  slice.value, slice.fraction),
+                                                  slice.value, shares[at]),
                                         slice.fill};
             } else if (listed.insert(slice.category).second) {
-                entries.push_back({entryText(spec, slice.category, slice.value, slice.fraction),
-                                   slice.fill});
+                entries.push_back({entryText(spec, slice.category, slice.value, shares[at]), slice.fill});
             }
         }
     }

@@ -5,19 +5,21 @@
 #include <cmath>
 
 #include "document/decimal_rounding.h"
+#include "document/document_parts.h"
 #include "document/pie_name.h"
 
 namespace pie_render {
 
-// to_chars writes what printf's %.15g and %.1f do, without their locale and
-// their cost; whole values and shares far from a half of a tenth of a
-// percent (nearly all) are written from integers, the same text for less.
+// Whole values and shares far from a half of a tenth of a percent (nearly
+// all) are written from integers, the same text for less.
 std::string formatValue(double value) {
     char text[40];
-    // %.15g writes a whole number under 10^15 as its digits.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value)))
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        if (value == 0) return "0";  // -0 too
         return {text, std::to_chars(text, text + sizeof text, static_cast<int64_t>(value)).ptr};
-    return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr};
+    }
+    static const refhost::NumberStyle everyDigit = defaultValueFormat();
+    return refhost::formatWithStyle(everyDigit, value);
 }
 
 std::string formatPercent(double fraction) {
@@ -32,6 +34,9 @@ std::string formatPercent(double fraction) {
     } else {
         end = std::to_chars(text, text + sizeof text - 1, percent, std::chars_format::fixed, 1).ptr;
     }
+    // A share that rounds to nothing is 0.0%, whatever its sign.
+    if (text[0] == '-' && std::all_of(text + 1, end, [](char c) { return c == '0' || c == '.'; }))
+        return std::string(text + 1, end) + '%';
     *end++ = '%';
     return {text, end};
 }
@@ -56,12 +61,11 @@ std::string sliceName(const SliceFacts& slice) {
     return name + ")";
 }
 
-std::string shareText(const SliceFacts& slice) {
-    return formatValue(slice.value) + " (" + formatPercent(slice.fraction) + ")";
-}
-
-std::string describeSlice(const PieFacts& pie, const SliceFacts& slice) {
-    return describeSlice(pie, sliceName(slice), shareText(slice));
+std::vector<std::string> pieShareTexts(const PieFacts& pie, const refhost::NumberStyle& format) {
+    std::vector<double> fractions;
+    fractions.reserve(pie.slices.size());
+    for (const SliceFacts& slice : pie.slices) fractions.push_back(slice.fraction);
+    return refhost::formatShares(format, fractions);
 }
 
 std::string describeSlice(const PieFacts& pie, const std::string& name, const std::string& share) {

@@ -11,8 +11,9 @@
 
 namespace pie_render {
 
-// Numbers as a reader wants them: the value as stated ("1200", "0.25"), the
-// share with one decimal ("64.2%").
+// Numbers as a reader wants them: the value as stated ("1200", "0.25",
+// every significant digit up to 15, never an exponent), the share with one
+// decimal ("64.2%"); never "-0".
 std::string formatValue(double value);
 std::string formatPercent(double fraction);
 
@@ -25,10 +26,10 @@ std::vector<int32_t> readingOrder(const PieFacts& pie, bool clockwise);
 std::string pieName(const PieFacts& pie);
 // "Rent", or "Other (Limes, Dates)" for an other slice.
 std::string sliceName(const SliceFacts& slice);
-// "1200 (64.2%)": a slice's value and share as descriptions say them.
-std::string shareText(const SliceFacts& slice);
+// Each slice's share by slot in `format`, as its percent label writes it
+// (rounded with the pie's others when the format sums to 100).
+std::vector<std::string> pieShareTexts(const PieFacts& pie, const refhost::NumberStyle& format);
 // "2024: Rent, 1200 (64.2%)"; a pie without a name is "Pie 1".
-std::string describeSlice(const PieFacts& pie, const SliceFacts& slice);
 // The same from the slice's name and share text, when they are already written.
 std::string describeSlice(const PieFacts& pie, const std::string& name, const std::string& share);
 void appendSliceDescription(std::string& out, const PieFacts& pie, const std::string& name,

@@ -175,7 +175,7 @@ TEST(CategoryOrder, LegendAndDescriptionFollowThePiesReadingOrder) {
         EXPECT_EQ(legend, c.reading) << c.fields;
         auto served = pie_render_test::serveChart(document);
         const auto pies = pie_render::gatherFacts(served->document.model, *served->session);
-        const std::string description = pie_render::chartDescription("", pies, document.clockwise);
+        const std::string description = pie_render::chartDescription("", pies, document);
         std::size_t at = 0;
         for (const std::string& name : c.reading) {
             const std::size_t found = description.find(name + (name == "Other" ? " (" : " "), at);

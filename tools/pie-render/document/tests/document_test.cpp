@@ -230,8 +230,8 @@ TEST(ChartDocument, LabelsMergeFromChartToSeriesToSlice) {
     EXPECT_EQ(b.value.placement, LABEL_PLACEMENT_OUTSIDE);
 }
 
-// A percent piece without a format reads with one decimal; null asks for
-// the plug-in's own writing. Other pieces keep the plug-in's by default.
+// A percent piece without a format reads with one decimal, a value with
+// every digit; null asks for the number plain, still written by the host.
 TEST(ChartDocument, PercentPiecesDefaultToOneDecimal) {
     const ChartDocument document = read(R"({
         "labels": {"percent": true},
@@ -242,8 +242,11 @@ TEST(ChartDocument, PercentPiecesDefaultToOneDecimal) {
     EXPECT_TRUE(model.labels.percent.hostFormat->percent);
     EXPECT_EQ(model.labels.percent.hostFormat->decimals, 1);
     EXPECT_EQ(refhost::formatWithStyle(*model.labels.percent.hostFormat, 2.0 / 7), "28.6%");
-    EXPECT_FALSE(model.labels.value.hostFormat.has_value());
-    EXPECT_FALSE(model.sliceLabels.at({1, 0}).percent.hostFormat.has_value());
+    ASSERT_TRUE(model.labels.value.hostFormat.has_value());
+    EXPECT_EQ(refhost::formatWithStyle(*model.labels.value.hostFormat, 1840000), "1840000");
+    ASSERT_TRUE(model.sliceLabels.at({1, 0}).percent.hostFormat.has_value());
+    EXPECT_EQ(refhost::formatWithStyle(*model.sliceLabels.at({1, 0}).percent.hostFormat, 2.0 / 7), "28.5714%");
+    EXPECT_EQ(refhost::formatWithStyle(*model.sliceLabels.at({1, 0}).percent.hostFormat, 1e-9), "0.0000001%");
     EXPECT_TRUE(read(kMinimal).model.labels.percent.hostFormat.has_value());
 }
 
@@ -307,6 +310,35 @@ TEST(ChartDocument, FaultsNameTheirPath) {
     }
 }
 
+// A stated format is honoured exactly, and what it leaves open shows every
+// significant digit up to 15, never an exponent.
+TEST(NumberFormat, StatedFormatsAreHonouredExactlyAndNeverWriteAnExponent) {
+    const struct {
+        const char* format;
+        double number;
+        const char* text;
+    } cases[] = {
+        {"{}", 1234567, "1234567"},
+        {"{}", 1e15, "1000000000000000"},
+        {"{}", 0.00004, "0.00004"},
+        {"{}", 186.4, "186.4"},
+        {R"({"thousands": true})", 1840000, "1,840,000"},
+        {R"({"thousands": true})", 1234567.25, "1,234,567.25"},
+        {R"({"thousands": true, "decimals": 0})", 1840000.4, "1,840,000"},
+        {R"({"thousands": true, "decimals": 2})", 1840000, "1,840,000.00"},
+        {R"({"thousands": " ", "decimalPoint": ","})", 1204.5, "1 204,5"},
+        {R"({"thousands": ".", "decimalPoint": ",", "decimals": 2})", 999999999999999, "999.999.999.999.999,00"},
+        {R"({"prefix": "$", "thousands": true})", 1e15, "$1,000,000,000,000,000"},
+        {R"({"percent": true})", 0.125, "12.5%"},
+        {R"({"suffix": " kWh"})", -0.0, "0 kWh"},
+    };
+    for (const auto& c : cases) {
+        const json format = json::parse(c.format);
+        const refhost::NumberStyle style = pie_render::readNumberStyle(pie_render::JsonCursor(format, "format"));
+        EXPECT_EQ(refhost::formatWithStyle(style, c.number), c.text) << c.format << " " << c.number;
+    }
+}
+
 // Compact numbers: large values written short in a unit, by magnitude or
 // always in one, with the units' suffixes settable.
 TEST(NumberFormat, CompactNumbersAreWrittenShort) {
@@ -329,7 +361,7 @@ TEST(NumberFormat, CompactNumbersAreWrittenShort) {
         {R"({"compact": true, "decimals": 0, "decimalPoint": ","})", 3.6e6, "4 M"},
         {R"({"compact": true, "decimalPoint": ","})", 3.25e6, "3,25 M"},
         {R"({"compact": true, "prefix": "$", "suffix": " a year", "compactSuffixes": {"M": "m"}})", 3.2e6, "$3.2m a year"},
-        {R"({"compact": false})", 3.2e6, "3.2e+06"},
+        {R"({"compact": false})", 3.2e6, "3200000"},
     };
     for (const auto& c : cases) {
         const json format = json::parse(c.format);

@@ -103,22 +103,11 @@ std::unique_ptr<Element> parseSvg(const std::string& text) {
     return std::move(state.root);
 }
 
-std::string number(double value, bool fixedOne) {
-    std::ostringstream out;
-    if (fixedOne) out << std::fixed << std::setprecision(1);
-    else out << std::setprecision(15);
-    out << value;
-    return out.str();
-}
-
-std::string sliceTitle(const std::string& series, const std::string& category, double value, double total) {
-    return series + ": " + category + ", " + number(value, false) + " (" +
-           number(value / total * 100, true) + "%)";
-}
-
-// What each slice's title must say, worked out from the document alone.
+// What each slice's title must say, worked out from the document alone,
+// the numbers in the chart's formats (its labels' and legend's).
 std::vector<std::string> expectedTitles(const pie_render::ChartDocument& document) {
     const refhost::ChartModel& model = document.model;
+    const pie_render::LegendSpec& formats = document.extras.legend;
     const int32_t n = static_cast<int32_t>(model.categories.size());
     std::vector<std::string> titles;
     for (std::size_t i = 0; i < model.series.size(); ++i) {
@@ -132,17 +121,25 @@ std::vector<std::string> expectedTitles(const pie_render::ChartDocument& documen
         std::iota(order.begin(), order.end(), 0);
         if (s.order) order = *s.order;
         const int32_t shown = grouping > 0 ? grouping : n;
+        std::vector<std::pair<std::string, double>> slices;  // in the pie's order, the other slice last
         double shownSum = 0;
         for (int32_t k = 0; k < shown; ++k) {
             const std::size_t c = std::size_t(order[std::size_t(k)]);
-            titles.push_back(sliceTitle(name, model.categories[c], s.values[c], total));
+            slices.emplace_back(model.categories[c], s.values[c]);
             shownSum += s.values[c];
         }
-        if (grouping == 0) continue;
-        std::string gathered;
-        for (int32_t k = grouping; k < n; ++k)
-            gathered += (k == grouping ? "" : ", ") + model.categories[std::size_t(order[std::size_t(k)])];
-        titles.push_back(sliceTitle(name, "Other (" + gathered + ")", total - shownSum, total));
+        if (grouping > 0) {
+            std::string gathered;
+            for (int32_t k = grouping; k < n; ++k)
+                gathered += (k == grouping ? "" : ", ") + model.categories[std::size_t(order[std::size_t(k)])];
+            slices.emplace_back("Other (" + gathered + ")", total - shownSum);
+        }
+        std::vector<double> fractions;
+        for (const auto& slice : slices) fractions.push_back(slice.second / total);
+        const std::vector<std::string> shares = refhost::formatShares(formats.percentFormat, fractions);
+        for (std::size_t k = 0; k < slices.size(); ++k)
+            titles.push_back(name + ": " + slices[k].first + ", " +
+                             refhost::formatWithStyle(formats.valueFormat, slices[k].second) + " (" + shares[k] + ")");
     }
     std::sort(titles.begin(), titles.end());
     return titles;
@@ -312,8 +309,10 @@ TEST(Svg, EachSlicesLabelsNameItsGroup) {
                                                     labels.document.model.categories.end(), texts[0]) -
                                           labels.document.model.categories.begin());
         ASSERT_LT(c, series.values.size()) << texts[0];
-        EXPECT_EQ(group->attribute("aria-label").find("Drinks served: " + texts[0] + ", "), 0u);
-        EXPECT_EQ(texts[1], number(series.values[c], false) + " cups");
+        // The description spells the numbers as the labels do.
+        EXPECT_EQ(group->attribute("aria-label"),
+                  "Drinks served: " + texts[0] + ", " + texts[1] + " (" + texts[2] + ")");
+        EXPECT_EQ(texts[1], std::to_string(std::lround(series.values[c])) + " cups");
         EXPECT_EQ(texts[2].back(), '%');
     }
     EXPECT_EQ(groups, 5);
@@ -361,6 +360,74 @@ TEST(Svg, RunsKeepTheirFontsAndMarkupIsEscaped) {
     EXPECT_EQ(spans[1]->attribute("fill"), "#ff0000");
     EXPECT_EQ(spans[1]->attribute("fill-opacity"), "0.5");
     EXPECT_EQ(spans[0]->attribute("font-size"), "150");
+}
+
+// One number is spelled alike on its slice, in the legend, in the centre
+// text and in the slice's description, in the format stated or, with none,
+// with every digit and never an exponent.
+TEST(Svg, ANumberIsSpelledAlikeEverywhere) {
+    const struct {
+        const char* format;  // the value labels'; null: none stated
+        std::vector<std::string> values, total;  // each value's text, then the total's
+    } cases[] = {
+        {"null", {"1840000", "1234567"}, {"3074567"}},
+        {R"({"thousands": true})", {"1,840,000", "1,234,567"}, {"3,074,567"}},
+        {R"({"thousands": true, "decimals": 2})", {"1,840,000.00", "1,234,567.00"}, {"3,074,567.00"}},
+        {R"({"thousands": " ", "decimalPoint": ",", "decimals": 1})", {"1 840 000,0", "1 234 567,0"}, {"3 074 567,0"}},
+    };
+    for (const auto& c : cases) {
+        pie_render_test::ScratchFolder folder;
+        const std::string document = folder.file("chart.json");
+        const std::string format = std::string(c.format) == "null" ? "" : std::string(", \"format\": ") + c.format;
+        pie_render_test::writeFile(document, R"({"hole": 50, "centreText": "{total}", "width": 640, "height": 400,
+          "legend": {"show": ["name", "value", "percent"]},
+          "labels": {"name": false, "value": {"placement": "outside")" + format + R"(}},
+          "categories": ["A", "B"], "series": [{"name": "S", "values": [1840000, 1234567]}]})");
+        const auto result = runTool({document, "-o", folder.file("chart.svg")});
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        const std::string text = pie_render_test::readFile(folder.file("chart.svg"));
+        const auto svg = parseSvg(text);
+        ASSERT_TRUE(svg);
+        std::vector<std::string> texts, descriptions;
+        for (const Element* t : svg->all("text")) texts.push_back(t->allText());
+        for (const Element* group : svg->all("g"))
+            if (isSliceGroup(group)) descriptions.push_back(group->attribute("aria-label"));
+        const auto has = [](const std::vector<std::string>& list, const std::string& wanted) {
+            return std::find(list.begin(), list.end(), wanted) != list.end();
+        };
+        const char* const names[] = {"A", "B"};
+        const char* const shares[] = {"59.8%", "40.2%"};
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::string& value = c.values[k];
+            EXPECT_TRUE(has(texts, value)) << c.format << ": no label " << value;
+            EXPECT_TRUE(has(texts, std::string(names[k]) + "  " + value + " (" + shares[k] + ")"))
+                << c.format << ": legend of " << value;
+            EXPECT_TRUE(has(descriptions, "S: " + std::string(names[k]) + ", " + value + " (" + shares[k] + ")"))
+                << c.format << ": description of " << value;
+        }
+        EXPECT_TRUE(has(texts, c.total[0])) << c.format << ": centre text";
+        EXPECT_EQ(text.find("e+"), std::string::npos) << c.format;
+    }
+}
+
+// A value written -0 is 0 wherever it is told: legend, description, check.
+TEST(Svg, MinusZeroIsWrittenZero) {
+    pie_render_test::ScratchFolder folder;
+    const std::string document = folder.file("chart.json");
+    pie_render_test::writeFile(document, R"({"legend": {"show": ["name", "value", "percent"]},
+      "categories": ["A", "B"], "series": [{"name": "S", "values": [3, -0.0]}]})");
+    const auto result = runTool({document, "-o", folder.file("chart.svg")});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const auto svg = parseSvg(pie_render_test::readFile(folder.file("chart.svg")));
+    ASSERT_TRUE(svg);
+    std::string told = svg->allText();
+    for (const Element* group : svg->all("g")) told += "\n" + group->attribute("aria-label");
+    const auto check = runTool({document, "--check"});
+    told += "\n" + check.out;
+    EXPECT_NE(told.find("B  0 (0.0%)"), std::string::npos) << told;
+    EXPECT_NE(told.find("B 0 (0.0%)"), std::string::npos) << told;
+    EXPECT_NE(check.out.find("value 0, nothing to draw"), std::string::npos) << check.out;
+    EXPECT_EQ(told.find("-0"), std::string::npos) << told;
 }
 
 // Each family is named with the generic family of its kind after it, so a

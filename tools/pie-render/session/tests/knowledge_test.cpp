@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "session/chart_facts.h"
@@ -177,7 +178,7 @@ TEST(HostKnowledge, APieWithoutRoomIsDescribedButHasNoGeometry) {
 
 // A value as stated and a share to a tenth are what printf's %.15g and %.1f
 // write, on every build.
-TEST(ChartFacts, ValuesAndSharesAreWrittenAsPrintfWritesThem) {
+TEST(ChartFacts, ValuesAndSharesAreWrittenAsPrintfWritesThemWithoutExponentOrMinusZero) {
     std::vector<double> values = {0.0, -0.0, 1200, 0.25, 1.0 / 3, 2.0 / 3, 0.00005, 0.00015, 0.99995,
                                   1e15, 123456789012345678.0, 1e-300, -1e300, 1, -7, 999999999999999.0,
                                   -999999999999999.0, 4503599627370496.0, -0.25, -0.0004, 1e10 + 0.5,
@@ -195,12 +196,28 @@ TEST(ChartFacts, ValuesAndSharesAreWrittenAsPrintfWritesThem) {
         values.push_back((std::floor(unit * 2000) + 1) / 2000);  // a half of a tenth of a percent
         values.push_back(std::floor(unit * std::pow(10.0, double(int(seed % 17)))) * (seed % 3 == 0 ? -1 : 1));
     }
+    // printf's text, but never "-0" and never an exponent: a number printf
+    // writes with one reads back as the same, to its 15 digits (to 20
+    // decimals for the smallest).
+    const auto unsigned0 = [](std::string text) {
+        if (text[0] == '-' && text.find_first_not_of("0.%", 1) == std::string::npos) text.erase(0, 1);
+        return text;
+    };
     for (double value : values) {
         std::vector<char> text(400);
         std::snprintf(text.data(), text.size(), "%.15g", value);
-        ASSERT_EQ(pie_render::formatValue(value), text.data()) << value;
+        const std::string printed = unsigned0(text.data()), written = pie_render::formatValue(value);
+        if (printed.find('e') == std::string::npos) {
+            ASSERT_EQ(written, printed) << value;
+        } else {
+            ASSERT_EQ(written.find('e'), std::string::npos) << value;
+            // Read wider than a double: 15 digits of the largest one round past it.
+            const long double read = std::strtold(written.c_str(), nullptr),
+                              meant = std::strtold(printed.c_str(), nullptr);
+            ASSERT_LE(std::fabs(read - meant), std::max(std::fabs(meant) * 1e-15L, 1e-20L)) << value << " " << written;
+        }
         std::snprintf(text.data(), text.size(), "%.1f%%", value * 100);
-        ASSERT_EQ(pie_render::formatPercent(value), text.data()) << value;
+        ASSERT_EQ(pie_render::formatPercent(value), unsigned0(text.data())) << value;
     }
 }
 
