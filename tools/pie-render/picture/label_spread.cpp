@@ -13,6 +13,7 @@
 #include "document/contrast.h"
 #include "picture/label_column.h"
 #include "picture/label_text.h"
+#include "picture/pie_rooms.h"
 #include "picture/text_fit.h"
 #include "session/chart_facts.h"
 #include "session/record_tags.h"
@@ -33,16 +34,6 @@ constexpr double kSmallestText = 70;   // ... and never below 7 px
 constexpr std::size_t kMostRefitted = 2000;  // labels of a side laid out again in a smaller font, at most
 constexpr std::size_t kMostInSizeOrder = 60;  // labels of a pie left out strictly smallest first, at most
 constexpr double kPi = 3.14159265358979323846;
-
-double largestExplosion(const PieFacts& pie) {
-    int32_t largest = 0;
-    for (const SliceFacts& slice : pie.slices) largest = std::max(largest, slice.explosion);
-    return 1 + largest / 100.0;
-}
-
-struct Box {
-    double left, bottom, right, top;
-};
 
 bool overlap(const Box& a, const Box& b) {
     return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
@@ -65,54 +56,6 @@ bool nearPie(const PieFacts& pie, const Box& box, double margin) {
         if ((x / rx) * (x / rx) + (y / ry) * (y / ry) < 1) return true;
     }
     return false;
-}
-
-// The top and bottom of what a pie draws: its shapes and its title.
-std::pair<double, double> pieSpan(const PieFacts& pie) {
-    double top = pie.cy + pie.ry, bottom = pie.cy - pie.ry - pie.depth;
-    if (pie.extent) top = std::max(top, double(pie.extent->top)), bottom = std::min(bottom, double(pie.extent->bottom));
-    if (pie.title) {
-        top = std::max(top, double(pie.title->box.top));
-        bottom = std::min(bottom, double(pie.title->box.bottom));
-    }
-    return {top, bottom};
-}
-
-std::pair<double, double> pieReach(const PieFacts& pie) {
-    const double grow = largestExplosion(pie);
-    double left = pie.cx - pie.rx * grow, right = pie.cx + pie.rx * grow;
-    if (pie.extent) left = std::min(left, double(pie.extent->left)), right = std::max(right, double(pie.extent->right));
-    return {left, right};
-}
-
-// The room a pie's labels may use: the plot, less the pie's own title, and
-// half the way to each pie of the grid beside, above or below it.
-struct Room {
-    double left, bottom, right, top;
-};
-
-Room roomOf(const PieFacts& pie, const std::vector<PieFacts>& pies, const PlotRect& bounds) {
-    Room room{double(bounds.left), double(bounds.bottom), double(bounds.left) + bounds.width,
-              double(bounds.bottom) + bounds.height};
-    if (pie.title) {
-        const TextBeginFields& title = pie.title->box;
-        if (title.bottom >= pie.cy) room.top = std::min(room.top, double(title.bottom) - kGap);
-        else room.bottom = std::max(room.bottom, double(title.top) + kGap);
-    }
-    const auto [top, bottom] = pieSpan(pie);
-    const auto [left, right] = pieReach(pie);
-    for (const PieFacts& other : pies) {
-        if (&other == &pie || !other.drawn) continue;
-        const auto [otherTop, otherBottom] = pieSpan(other);
-        const auto [otherLeft, otherRight] = pieReach(other);
-        const bool sameRow = otherBottom < top && bottom < otherTop;
-        const bool sameColumn = otherLeft < right && left < otherRight;
-        if (sameRow && otherLeft >= right) room.right = std::min(room.right, (otherLeft + right) / 2);
-        if (sameRow && otherRight <= left) room.left = std::max(room.left, (otherRight + left) / 2);
-        if (sameColumn && otherTop <= bottom) room.bottom = std::max(room.bottom, (otherTop + bottom) / 2);
-        if (sameColumn && otherBottom >= top) room.top = std::min(room.top, (otherBottom + top) / 2);
-    }
-    return room;
 }
 
 std::vector<const DisplayRecord*> frameRecords(const std::vector<const DisplayRecord*>& records,
@@ -172,10 +115,9 @@ std::vector<ColumnEntry> entriesOf(const std::vector<Label>& labels) {
 
 class PieLabels {
 public:
-    PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const std::vector<PieFacts>& pies,
-              const std::vector<const DisplayRecord*>& records, const PlotRect& bounds, TextWidths& widths,
-              const LabelGround& ground)
-        : spec_(spec), pie_(pie), records_(records), widths_(widths), room_(roomOf(pie, pies, bounds)),
+    PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const Box& room,
+              const std::vector<const DisplayRecord*>& records, TextWidths& widths, const LabelGround& ground)
+        : spec_(spec), pie_(pie), records_(records), widths_(widths), room_(room),
           ground_(ground) {
         const auto [left, right] = pieReach(pie);
         leftColumn_ = left - kColumnGap;
@@ -682,7 +624,7 @@ private:
     const PieFacts& pie_;
     const std::vector<const DisplayRecord*>& records_;
     TextWidths& widths_;
-    Room room_;
+    Box room_;
     double leftColumn_ = 0, rightColumn_ = 0;
     // Of a label left out, only what its note and its frame's removal need:
     // most of a huge pie's labels end here.
@@ -738,22 +680,26 @@ bool fitsFace(const PieFacts& pie, const SliceFacts& slice, const TextBeginField
 }
 
 // Whether the plug-in's places serve as they are: no outside label of the
-// pie overlaps another label, comes near any pie's shapes or leaves the plot.
-bool placedLabelsServe(const PieFacts& pie, const std::vector<const KnownFrame*>& frames,
-                       const std::vector<Box>& everyLabel, const std::vector<PieFacts>& pies,
-                       const PlotRect& bounds) {
+// pie overlaps another label or title, comes near any pie's shapes or
+// leaves the plot. Only the labels and pies near each label are tried.
+bool placedLabelsServe(std::size_t index, const std::vector<const KnownFrame*>& frames, const BoxGrid& everyLabel,
+                       const std::vector<PieFacts>& pies, const PieRooms& rooms, const PlotRect& bounds) {
     constexpr std::size_t kMostCompared = 400;
-    if (frames.size() > kMostCompared || everyLabel.size() > 20 * kMostCompared) return false;
+    if (frames.size() > kMostCompared) return false;
     const Box plot{double(bounds.left), double(bounds.bottom), double(bounds.left) + bounds.width,
                    double(bounds.bottom) + bounds.height};
     for (const KnownFrame* frame : frames) {
         const Box box = boxOf(frame->box);
         if (box.left < plot.left || box.right > plot.right || box.bottom < plot.bottom || box.top > plot.top)
             return false;
-        for (const PieFacts& other : pies)
-            if (nearPie(other, box, &other == &pie ? -kClearance / 2 : kClearance)) return false;
+        bool near = false;
+        const Box around{box.left - kClearance, box.bottom - kClearance, box.right + kClearance, box.top + kClearance};
+        rooms.boxes().forEachIn(around, [&](std::size_t other) {
+            near = near || nearPie(pies[other], box, other == index ? -kClearance / 2 : kClearance);
+        });
+        if (near) return false;
         int overlaps = 0;
-        for (const Box& label : everyLabel) overlaps += overlap(box, label);
+        everyLabel.forEachIn(box, [&](std::size_t label) { overlaps += overlap(box, everyLabel.box(label)); });
         if (overlaps > 1) return false;  // itself, and another
     }
     return true;
@@ -795,6 +741,8 @@ LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFa
         for (const SliceFacts& slice : pie.slices)
             for (const KnownFrame& frame : slice.frames) everyLabel.push_back(boxOf(frame.box));
     }
+    const BoxGrid labelGrid(std::move(everyLabel));
+    const PieRooms rooms(pies, bounds);
     TextWidths widths(text);
     for (const PieFacts& pie : pies) {
         if (!pie.drawn || !pie.hasRoom()) continue;
@@ -813,8 +761,9 @@ LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFa
             if (out) outside.push_back(out);
             if (out || in) labels.push_back({out ? out : in, in});
         }
-        if (labels.empty() || (!joined && placedLabelsServe(pie, outside, everyLabel, pies, bounds))) continue;
-        PieLabels layout(spec, pie, pies, records, bounds, widths, ground);
+        const std::size_t index = std::size_t(&pie - pies.data());
+        if (labels.empty() || (!joined && placedLabelsServe(index, outside, labelGrid, pies, rooms, bounds))) continue;
+        PieLabels layout(spec, pie, rooms.roomOf(index), records, widths, ground);
         layout.layOut(labels, edits, leaders);
         shortfall.leftOut += layout.leftOut();
         shortfall.leftOutAbove += layout.leftOutAbove();

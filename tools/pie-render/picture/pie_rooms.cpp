@@ -1,0 +1,110 @@
+#include "picture/pie_rooms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pie_render {
+
+namespace {
+
+constexpr double kTitleGap = 10;  // between a pie's title and its labels: a pixel
+
+std::vector<Box> drawnBoxes(const std::vector<PieFacts>& pies) {
+    std::vector<Box> boxes;
+    boxes.reserve(pies.size());
+    for (const PieFacts& pie : pies) {
+        const auto [top, bottom] = pieSpan(pie);
+        const auto [left, right] = pieReach(pie);
+        // A pie not drawn takes no room: a box that meets no area.
+        boxes.push_back(pie.drawn ? Box{left, bottom, right, top} : Box{1, 1, 0, 0});
+    }
+    return boxes;
+}
+
+// The nearest of the pies that `accept` takes, found in the strip from
+// `from` outward (`sign` +1 rightward or upward, -1 the other way) no
+// farther than `limit`: the strip doubles until a pie is found or the
+// limit is passed. `edge` is the found pie's near edge; `strip` makes the
+// strip's box from its two ends along the search.
+template <typename Accept, typename Edge, typename Strip>
+double nearestEdge(const BoxGrid& grid, double from, double limit, int sign, Accept accept, Edge edge, Strip strip) {
+    double best = limit;
+    for (double step = grid.cellSize();; step *= 2) {
+        const double to = from + sign * step;
+        const double a = std::min(from, to), b = std::max(from, to);
+        grid.forEachIn(strip(a, b), [&](std::size_t i) {
+            if (!accept(i)) return;
+            const double e = edge(grid.box(i));
+            if (sign * (e - best) < 0) best = e;
+        });
+        if (sign * (best - to) <= 0 || sign * (to - limit) >= 0) return best;
+    }
+}
+
+}  // namespace
+
+double largestExplosion(const PieFacts& pie) {
+    int32_t largest = 0;
+    for (const SliceFacts& slice : pie.slices) largest = std::max(largest, slice.explosion);
+    return 1 + largest / 100.0;
+}
+
+std::pair<double, double> pieSpan(const PieFacts& pie) {
+    double top = pie.cy + pie.ry, bottom = pie.cy - pie.ry - pie.depth;
+    if (pie.extent) top = std::max(top, double(pie.extent->top)), bottom = std::min(bottom, double(pie.extent->bottom));
+    if (pie.title) {
+        top = std::max(top, double(pie.title->box.top));
+        bottom = std::min(bottom, double(pie.title->box.bottom));
+    }
+    return {top, bottom};
+}
+
+std::pair<double, double> pieReach(const PieFacts& pie) {
+    const double grow = largestExplosion(pie);
+    double left = pie.cx - pie.rx * grow, right = pie.cx + pie.rx * grow;
+    if (pie.extent) left = std::min(left, double(pie.extent->left)), right = std::max(right, double(pie.extent->right));
+    return {left, right};
+}
+
+PieRooms::PieRooms(const std::vector<PieFacts>& pies, const PlotRect& bounds)
+    : pies_(pies),
+      plot_{double(bounds.left), double(bounds.bottom), double(bounds.left) + bounds.width,
+            double(bounds.bottom) + bounds.height},
+      drawn_(drawnBoxes(pies)) {}
+
+Box PieRooms::roomOf(std::size_t index) const {
+    const PieFacts& pie = pies_[index];
+    Box room = plot_;
+    if (pie.title) {
+        const TextBeginFields& title = pie.title->box;
+        if (title.bottom >= pie.cy) room.top = std::min(room.top, double(title.bottom) - kTitleGap);
+        else room.bottom = std::max(room.bottom, double(title.top) + kTitleGap);
+    }
+    const auto [top, bottom] = pieSpan(pie);
+    const auto [left, right] = pieReach(pie);
+    const auto other = [&](std::size_t i) { return i != index; };
+    // In the same row: spans that overlap; in the same column: reaches.
+    const auto sameRow = [&](std::size_t i) { return other(i) && drawn_.box(i).bottom < top && bottom < drawn_.box(i).top; };
+    const auto sameColumn = [&](std::size_t i) { return other(i) && drawn_.box(i).left < right && left < drawn_.box(i).right; };
+    // A neighbour matters only while half the way to it is inside the room.
+    const double rightmost = nearestEdge(
+        drawn_, right, 2 * room.right - right, +1, [&](std::size_t i) { return sameRow(i) && drawn_.box(i).left >= right; },
+        [](const Box& b) { return b.left; }, [&](double a, double b) { return Box{a, bottom, b, top}; });
+    const double leftmost = nearestEdge(
+        drawn_, left, 2 * room.left - left, -1, [&](std::size_t i) { return sameRow(i) && drawn_.box(i).right <= left; },
+        [](const Box& b) { return b.right; }, [&](double a, double b) { return Box{a, bottom, b, top}; });
+    const double lowest = nearestEdge(
+        drawn_, bottom, 2 * room.bottom - bottom, -1,
+        [&](std::size_t i) { return sameColumn(i) && drawn_.box(i).top <= bottom; }, [](const Box& b) { return b.top; },
+        [&](double a, double b) { return Box{left, a, right, b}; });
+    const double highest = nearestEdge(
+        drawn_, top, 2 * room.top - top, +1, [&](std::size_t i) { return sameColumn(i) && drawn_.box(i).bottom >= top; },
+        [](const Box& b) { return b.bottom; }, [&](double a, double b) { return Box{left, a, right, b}; });
+    room.right = std::min(room.right, (rightmost + right) / 2);
+    room.left = std::max(room.left, (leftmost + left) / 2);
+    room.bottom = std::max(room.bottom, (lowest + bottom) / 2);
+    room.top = std::min(room.top, (highest + top) / 2);
+    return room;
+}
+
+}  // namespace pie_render
