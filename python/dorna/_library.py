@@ -215,7 +215,11 @@ def check_sizes(width: int | None, height: int | None, scale: float | None) -> N
 
 
 def _file_name(path: str) -> bytes:
-    encoded = os.fsencode(path)
+    try:
+        encoded = os.fsencode(path)
+    except UnicodeEncodeError:
+        raise ValueError(f"{path!r}: a file name this system cannot encode "
+                         "(a lone surrogate)") from None
     if b"\0" in encoded:
         # C would read the name only up to the NUL and write elsewhere.
         raise ValueError(f"{path!r}: a file name cannot hold a NUL character")

@@ -57,6 +57,9 @@ def _read(path: Path, taken_for: str | None) -> tuple[bytes, str]:
         raise ValueError(f"{str(path)!r}: a file name cannot hold a NUL character")
     try:
         return path.read_bytes(), path.name
+    except UnicodeEncodeError:
+        raise ValueError(f"{str(path)!r}: a file name this system cannot encode "
+                         "(a lone surrogate)") from None
     except FileNotFoundError:
         why = f"taken for a file name because {taken_for}; " if taken_for else ""
         raise FileNotFoundError(errno.ENOENT, f"{why}no such file", str(path)) from None

@@ -118,11 +118,15 @@ def test_text_utf8_cannot_hold_is_refused_with_its_place():
     assert (caught.value.line, caught.value.column, caught.value.path) == (2, 17, None)
 
 
-def test_a_nul_in_a_file_name_writes_nothing(in_tmp):
-    with pytest.raises(ValueError, match="cannot hold a NUL"):
-        dorna.pie({"A": 1}).save("chart\0.png")
-    with pytest.raises(ValueError, match="cannot hold a NUL"):
-        dorna.render("chart\0.json")
+@pytest.mark.parametrize("name, words", [
+    ("chart\0.png", "cannot hold a NUL"),
+    ("chart\ud800.png", "cannot encode (a lone surrogate)"),
+])
+def test_a_file_name_c_cannot_take_writes_nothing(in_tmp, name, words):
+    with pytest.raises(ValueError, match=re.escape(words)):
+        dorna.pie({"A": 1}).save(name)
+    with pytest.raises(ValueError, match=re.escape(words)):
+        dorna.render(name.replace(".png", ".json"))
     assert list(in_tmp.iterdir()) == []
 
 
