@@ -4,8 +4,6 @@ from __future__ import annotations
 
 from pathlib import Path
 
-import re
-
 import pytest
 
 import dorna
@@ -54,23 +52,17 @@ def test_a_document_error_in_check():
 
 
 def _kinds_the_library_reports():
-    """Each kind's name and whether it is information, from the library's own
-    list where it has one, else from the table the check's guide gives."""
+    """Each kind's name and whether it is information, from the library's list."""
     import ctypes
     loaded = _library.library()
-    try:
-        count = loaded.dorna_check_kind_count
-    except AttributeError:
-        guide = (REPO / "docs" / "check-and-accessible-svg.md").read_text()
-        rows = re.findall(r"^\| `([a-z-]+)` \| `[^|]*` \| (information: )?", guide, re.M)
-        return {kind: bool(information) for kind, information in rows}
-    count.restype = ctypes.c_size_t
+    loaded.dorna_check_kind_count.restype = ctypes.c_size_t
     loaded.dorna_check_kind_name.restype = ctypes.c_char_p
     loaded.dorna_check_kind_name.argtypes = [ctypes.c_size_t]
     loaded.dorna_check_kind_information.restype = ctypes.c_int32
     loaded.dorna_check_kind_information.argtypes = [ctypes.c_size_t]
     return {loaded.dorna_check_kind_name(index).decode():
-            loaded.dorna_check_kind_information(index) == 1 for index in range(count())}
+            loaded.dorna_check_kind_information(index) == 1
+            for index in range(loaded.dorna_check_kind_count())}
 
 
 def test_the_docstrings_name_every_kind_the_check_reports():
