@@ -95,7 +95,7 @@ bool drawOne(const BatchJob& job, const BatchSettings& settings, MemoryBudget& m
         const Picture& picture = chart.document().picture;
         const MemoryBudget::Share share(
             memory, pictureCost(*settings.request.format, deviceWidth(picture), deviceHeight(picture)));
-        chart.writePicture({job.output, *settings.request.format, settings.svgUnit, 1});
+        chart.writePicture({job.output, *settings.request.format, settings.svgUnit, settings.encodeThreads});
         chart.close();
         return true;
     } catch (const DocumentError& error) {

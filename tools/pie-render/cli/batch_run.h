@@ -34,6 +34,7 @@ struct BatchSettings {
     std::string pluginPath;
     SvgUnit svgUnit = SvgUnit::px;
     int threads = 1;
+    int encodeThreads = 1;  // each PNG's
     bool progress = false;  // one line on `messages`, redrawn: done / total, rate
 };
 

@@ -7,6 +7,7 @@
 #include "check/check_kinds.h"
 #include "cli/data_options.h"
 #include "document/chart_document.h"
+#include "engine/encode_threads.h"
 
 namespace pie_render {
 
@@ -29,6 +30,8 @@ const char* const kOptions =
     "  --format F         png, svg or pdf for --out-dir, standard output and an output\n"
     "                     named without one (a fifo, /dev/null)\n"
     "  -j, --jobs N       documents drawn at once (default: one per core)\n"
+    "  --encode-threads N a PNG encoded on up to N threads (default: one; a single\n"
+    "                     document on an otherwise idle machine, one per core)\n"
     "  --width W          picture width in pixels (points for SVG and PDF)\n"
     "  --height H         picture height; both default to the document's, one\n"
     "                     alone keeps its proportions, and fonts follow them by\n"
@@ -93,11 +96,12 @@ double readScale(const std::string& text) {
     return value;
 }
 
-int readJobs(const std::string& text) {
+// -j's and --encode-threads' counts.
+int readCount(const std::string& option, const std::string& text, int most) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > kMaxJobs)
-        throw UsageError("-j expects a whole number from 1 to " + std::to_string(kMaxJobs) +
+    if (text.empty() || *end != '\0' || value < 1 || value > most)
+        throw UsageError(option + " expects a whole number from 1 to " + std::to_string(most) +
                          ", not \"" + text + "\"");
     return static_cast<int>(value);
 }
@@ -158,7 +162,9 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--format") {
             asked = readFormat(value());
         } else if (argument == "-j" || argument == "--jobs") {
-            options.jobs = readJobs(value());
+            options.jobs = readCount("-j", value(), kMaxJobs);
+        } else if (argument == "--encode-threads") {
+            options.encodeThreads = readCount(argument, value(), kMaxEncodeThreads);
         } else if (argument == "-o" || argument == "--output") {
             options.output = value();
         } else if (argument == "--width") {
@@ -194,6 +200,8 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         options.format = asked.value_or(PictureFormat::png);
         if (options.svgUnit && options.format != PictureFormat::svg)
             throw UsageError("--svg-units goes with an SVG output");
+        if (options.encodeThreads && options.format != PictureFormat::png)
+            throw UsageError("--encode-threads goes with a PNG output");
         return options;
     }
     if (options.charts.size() > 1)
@@ -214,6 +222,8 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         throw UsageError("--dump and -o - would both write to standard output");
     if (options.svgUnit && options.format != PictureFormat::svg)
         throw UsageError("--svg-units goes with an SVG output");
+    if (options.encodeThreads && options.format != PictureFormat::png)
+        throw UsageError("--encode-threads goes with a PNG output");
     return options;
 }
 

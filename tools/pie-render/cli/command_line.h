@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::string> outDir;  // a batch: one picture per document here
     std::optional<PictureFormat> format;  // from --format, else the output's extension, else PNG
     std::optional<int> jobs;              // threads of a batch (default: one per core)
+    std::optional<int> encodeThreads;     // a PNG's (default: engine/encode_threads.h's rule)
     std::optional<int> width, height;
     std::optional<double> scale;  // device pixels per picture pixel
     std::optional<SvgUnit> svgUnit;  // of an SVG's size; px unless asked

@@ -18,6 +18,7 @@
 #include "document/chart_document.h"
 #include "document/json_reader.h"
 #include "engine/chart_run.h"
+#include "engine/encode_threads.h"
 #include "paint/signal_cleanup.h"
 #include "session/plugin_modules.h"
 #include "session/plugin_path.h"
@@ -50,6 +51,7 @@ int runBatch(const pie_render::Options& options, const std::string& pluginPath) 
     settings.pluginPath = pluginPath;
     settings.svgUnit = options.svgUnit.value_or(pie_render::SvgUnit::px);
     settings.threads = options.jobs.value_or(int(std::max(1u, std::thread::hardware_concurrency())));
+    settings.encodeThreads = pie_render::encodeThreadsFor(options.encodeThreads, pie_render::EncodingRun::batch);
     settings.progress = isatty(STDERR_FILENO) != 0;
     const pie_render::BatchOutcome outcome = pie_render::runBatch(jobs, settings, std::cerr);
     return outcome.failed > 0 ? kRefused : kDrawn;
@@ -97,7 +99,8 @@ int run(const pie_render::Options& options) {
     if (options.output)
         chart.writePicture({*options.output, *options.format,
                             options.svgUnit.value_or(pie_render::SvgUnit::px),
-                            int(std::max(1u, std::thread::hardware_concurrency()))});
+                            pie_render::encodeThreadsFor(options.encodeThreads,
+                                                         pie_render::EncodingRun::singleDocument)});
     chart.close();
 #ifndef __SANITIZE_ADDRESS__
     endWithoutTeardown(status);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "document/json_reader.h"
 #include "paint/picture_file.h"
 #include "engine/chart_run.h"
+#include "engine/encode_threads.h"
 #include "engine/render_options.h"
 #include "session/chart_session.h"
 #include "session/plugin_modules.h"
@@ -37,9 +39,6 @@ namespace {
 
 using pie_render::PictureFormat;
 using pie_render::SvgUnit;
-
-// The most threads one PNG is encoded on: more than any machine has cores.
-constexpr int32_t kMaxEncodeThreads = 256;
 
 // Arguments no call can take; reported as DORNA_RENDER_OPTIONS_ERROR.
 class ArgumentError : public std::runtime_error {
@@ -99,13 +98,15 @@ Call readOptions(const dorna_render_options* given) {
             throw ArgumentError("scale must be 0 (the document's) or from 0.1 to 10");
         request.scale = options.scale;
     }
-    if (options.encode_threads < 0 || options.encode_threads > kMaxEncodeThreads)
-        throw ArgumentError("encode_threads must be from 0 to " + std::to_string(kMaxEncodeThreads));
+    if (options.encode_threads < 0 || options.encode_threads > pie_render::kMaxEncodeThreads)
+        throw ArgumentError("encode_threads must be from 0 to " + std::to_string(pie_render::kMaxEncodeThreads));
     call.output.format = format == DORNA_RENDER_FORMAT_SVG   ? PictureFormat::svg
                          : format == DORNA_RENDER_FORMAT_PDF ? PictureFormat::pdf
                                                              : PictureFormat::png;
     call.output.svgUnit = unit == DORNA_RENDER_SVG_PT ? SvgUnit::pt : SvgUnit::px;
-    call.output.encodeThreads = options.encode_threads > 0 ? options.encode_threads : 1;
+    call.output.encodeThreads = pie_render::encodeThreadsFor(
+        options.encode_threads > 0 ? std::optional<int>(options.encode_threads) : std::nullopt,
+        pie_render::EncodingRun::library);
     if (options.plugin_path != nullptr) call.job.pluginPath = options.plugin_path;
     if (options.document_name != nullptr) call.job.fileName = options.document_name;
     return call;

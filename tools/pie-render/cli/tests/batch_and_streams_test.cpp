@@ -186,6 +186,9 @@ TEST(CommandLine, BatchesAndStreamsThatCannotWorkAreRefused) {
         {{a, b, "--out-dir", out}, a + " and " + b + " would both be drawn to " + out + "/a.png"},
         {{a, "--out-dir", out, "--format", "gif"}, "--format expects png, svg or pdf"},
         {{a, "--out-dir", out, "-j", "0"}, "-j expects a whole number from 1 to 256"},
+        {{a, "--out-dir", out, "--encode-threads", "257"}, "--encode-threads expects a whole number from 1 to 256"},
+        {{a, "--out-dir", out, "--format", "svg", "--encode-threads", "2"}, "--encode-threads goes with a PNG output"},
+        {{a, "-o", folder.file("x.pdf"), "--encode-threads", "2"}, "--encode-threads goes with a PNG output"},
         {{a, "-o", folder.file("x.png"), "--format", "svg"}, "--format svg disagrees with the output"},
         {{a, "-o", "-", "--dump"}, "--dump and -o - would both write to standard output"},
     };
