@@ -91,8 +91,8 @@ def _file_names(documents: Sequence[Any], names: Sequence[str] | None,
 def _stem(document: Any) -> str | None:
     if isinstance(document, os.PathLike):
         return Path(document).stem
-    if isinstance(document, str) and "\n" not in document and \
-            document.lower().endswith(rendering.FILE_SUFFIXES):
+    if isinstance(document, str) and "\n" not in document and (
+            document.lower().endswith(rendering.FILE_SUFFIXES) or os.path.isfile(document)):
         return Path(document).stem
     return None
 

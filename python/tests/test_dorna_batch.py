@@ -43,16 +43,19 @@ def test_out_dir_gets_whole_files_named_by_documents_or_names(tmp_path):
     out = tmp_path / "out"
     out.mkdir()
     (out / "chart-1.png").write_bytes(b"old")
-    documents = [_small(0), {"categories": ["A"], "series": [{"values": [-1]}]}, EXAMPLE]
+    (tmp_path / "sales").write_text("Fruit,Tonnes\nApples,3\nPears,1\n")
+    documents = [_small(0), {"categories": ["A"], "series": [{"values": [-1]}]}, EXAMPLE,
+                 str(tmp_path / "sales")]
     results = dorna.render_many(documents, out_dir=out)
     assert results[0] == str(out / "chart-0.png") and results[2] == str(out / "01-flat-pie.png")
+    assert (out / "sales.png").read_bytes() == dorna.render(documents[3])
     assert (out / "chart-0.png").read_bytes() == dorna.render(documents[0])
     assert png_pixels((out / "01-flat-pie.png").read_bytes()).shape == (480, 640, 3)
     assert isinstance(results[1], dorna.DocumentError)
     # The failed chart leaves the earlier file; nothing else is left behind.
     assert (out / "chart-1.png").read_bytes() == b"old"
     assert sorted(path.name for path in out.iterdir()) == [
-        "01-flat-pie.png", "chart-0.png", "chart-1.png"]
+        "01-flat-pie.png", "chart-0.png", "chart-1.png", "sales.png"]
     named = dorna.render_many([_small(0), _small(1)], "pdf", out_dir=tmp_path / "new",
                               names=["north", "south"])
     assert named == [str(tmp_path / "new" / "north.pdf"), str(tmp_path / "new" / "south.pdf")]
