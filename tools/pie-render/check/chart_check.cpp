@@ -10,6 +10,8 @@
 
 #include "check/drawn_geometry.h"
 #include "check/shape_index.h"
+#include "geometry/box_tree.h"
+#include "geometry/plane.h"
 #include "session/record_tags.h"
 
 #include "document/chart_document.h"
@@ -22,76 +24,14 @@ namespace {
 
 using nlohmann::json;
 
-struct Box {
-    double left, bottom, right, top;
-};
-
-Box boxOf(const TextBeginFields& f) { return {double(f.left), double(f.bottom), double(f.right), double(f.top)}; }
-
-// Overlapping means sharing some area: boxes that only touch do not.
-bool overlap(const Box& a, const Box& b) {
-    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
-}
-
 // Whether the box reaches into the ellipse: the box scaled so that the
 // ellipse becomes the unit circle, its point nearest the centre inside it.
-bool reachesEllipse(const Box& box, const PieFacts& pie) {
+bool reachesEllipse(const Rect& box, const PieFacts& pie) {
     auto nearest = [](double low, double high) { return std::min(std::max(0.0, low), high); };
     const double x = nearest((box.left - pie.cx) / pie.rx, (box.right - pie.cx) / pie.rx);
     const double y = nearest((box.bottom - pie.cy) / pie.ry, (box.top - pie.cy) / pie.ry);
     return x * x + y * y < 1.0;
 }
-
-// Boxes sorted into a grid over `area` (which holds them all), so that a
-// chart with thousands of labels is not checked pair by pair. A pair counts in the cell that holds the lower left corner of its
-// common part, so it is found once.
-class BoxGrid {
-public:
-    BoxGrid(const std::vector<Box>& boxes, const Box& area)
-        : boxes_(boxes), area_(area),
-          cellWidth_(std::max(1.0, (area.right - area.left) / kCells)),
-          cellHeight_(std::max(1.0, (area.top - area.bottom) / kCells)),
-          cells_(kCells * kCells) {
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            for (int y = row(boxes[i].bottom); y <= row(boxes[i].top); ++y)
-                for (int x = column(boxes[i].left); x <= column(boxes[i].right); ++x)
-                    cells_[index(x, y)].push_back(i);
-    }
-
-    // The boxes after box i that share area with it, in order.
-    std::vector<std::size_t> overlapsAfter(std::size_t i) const {
-        std::vector<std::size_t> found;
-        const Box& a = boxes_[i];
-        for (int y = row(a.bottom); y <= row(a.top); ++y) {
-            for (int x = column(a.left); x <= column(a.right); ++x) {
-                const std::vector<std::size_t>& members = cells_[index(x, y)];
-                for (auto j = std::upper_bound(members.begin(), members.end(), i); j != members.end(); ++j) {
-                    const Box& b = boxes_[*j];
-                    if (overlap(a, b) && column(std::max(a.left, b.left)) == x &&
-                        row(std::max(a.bottom, b.bottom)) == y)
-                        found.push_back(*j);
-                }
-            }
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-private:
-    static constexpr int kCells = 64;
-    static int cell(double offset, double size) {
-        const double at = std::floor(offset / size);
-        return at < 0 ? 0 : at >= kCells ? kCells - 1 : static_cast<int>(at);
-    }
-    int column(double x) const { return cell(x - area_.left, cellWidth_); }
-    int row(double y) const { return cell(y - area_.bottom, cellHeight_); }
-    static std::size_t index(int x, int y) { return static_cast<std::size_t>(y * kCells + x); }
-
-    const std::vector<Box>& boxes_;
-    Box area_;
-    double cellWidth_, cellHeight_;
-    std::vector<std::vector<std::size_t>> cells_;
-};
 
 std::string boxText(const TextBeginFields& f) {
     return "(" + std::to_string(f.left) + "," + std::to_string(f.top) + "," + std::to_string(f.right) +
@@ -139,21 +79,15 @@ public:
         checkSizes();
         for (const PlacedFrame& frame : frames_) checkBounds(frame);
         endKind(CheckKind::outsideBounds);
-        std::vector<Box> boxes;
-        // The grid spans every box, so labels stacked beyond the plot spread
-        // over its cells rather than piling into the edge ones.
-        Box area = boxOf(plot_);
-        for (const PlacedFrame& frame : frames_) {
-            boxes.push_back(boxOf(frame.box));
-            area = {std::min(area.left, boxes.back().left), std::min(area.bottom, boxes.back().bottom),
-                    std::max(area.right, boxes.back().right), std::max(area.top, boxes.back().top)};
-        }
-        const BoxGrid grid(boxes, area);
+        std::vector<Rect> boxes;
+        for (const PlacedFrame& frame : frames_) boxes.push_back(rectOf(frame.box));
+        const BoxTree tree(boxes);
         // Piled-up labels overlap pair by pair; past a bound the pairing
         // stops, and the count of those not listed is a lower bound.
         for (std::size_t i = 0; i < frames_.size() && !countingStopped(CheckKind::labelOverlap); ++i)
-            for (std::size_t j : grid.overlapsAfter(i))
-                if (!countingStopped(CheckKind::labelOverlap)) checkOverlap(frames_[i], frames_[j]);
+            for (std::size_t j : tree.near(boxes[i]))
+                if (j > i && intersects(boxes[i], boxes[j]) && !countingStopped(CheckKind::labelOverlap))
+                    checkOverlap(frames_[i], frames_[j]);
         endKind(CheckKind::labelOverlap);
         for (const PlacedFrame& frame : frames_)
             for (const PieFacts& pie : pies_) checkOverPie(frame, pie);
@@ -327,7 +261,7 @@ private:
 
     // Another pie's top face; a pie's own labels stand on or beside its own.
     void checkOverPie(const PlacedFrame& f, const PieFacts& p) {
-        if (p.index == f.pie || !p.hasRoom() || !reachesEllipse(boxOf(f.box), p) ||
+        if (p.index == f.pie || !p.hasRoom() || !reachesEllipse(rectOf(f.box), p) ||
             !listing(CheckKind::labelOverPie))
             return;
         const std::string ellipse = "(" + std::to_string(p.cx) + "," + std::to_string(p.cy) + "," +
@@ -384,8 +318,9 @@ private:
         for (const DrawnText& t : picture_.texts) checkTextSize(t);
         endKind(CheckKind::textTooSmall);
         std::vector<const Polygon*> polygons;
-        for (const DrawnShape& shape : picture_.shapes) polygons.push_back(&shape.polygon);
-        const ShapeIndex shapes(polygons);
+        std::vector<int32_t> pieOf;
+        for (const DrawnShape& shape : picture_.shapes) polygons.push_back(&shape.polygon), pieOf.push_back(shape.tag.pie);
+        const ShapeIndex shapes(polygons, pieOf);
         for (const DrawnText& t : picture_.texts) checkTextOnShapes(t, shapes);
         endKind(CheckKind::textOnShapes);
         findFaces();
@@ -426,9 +361,9 @@ private:
         for (const Rect& ink : t.ink) {
             const Rect core = grown(ink, -kUnitsPerPixel);
             if (core.empty()) continue;
-            for (std::size_t k : shapes.overlapping(core)) {
+            // An inside label on its own pie is judged below, on its face.
+            for (std::size_t k : shapes.overlapping(core, inside ? t.tag.pie : BoxTree::kNoGroup)) {
                 const DrawnShape& shape = picture_.shapes[k];
-                if (inside && shape.tag.pie == t.tag.pie) continue;  // its own face: judged below
                 if (listing(CheckKind::textOnShapes)) {
                     const PieFacts* p = shape.tag.pie >= 0 && std::size_t(shape.tag.pie) < pies_.size() ? &pie(shape.tag.pie) : nullptr;
                     const std::string whose = p ? (shape.tag.slice >= 0 && std::size_t(shape.tag.slice) < p->slices.size()
@@ -476,7 +411,7 @@ private:
         std::vector<std::size_t> inkText;
         for (const DrawnText& t : picture_.texts)
             for (const Rect& r : t.ink) inkBounds.push_back(r), inkText.push_back(t.frame);
-        const RectGrid inks(inkBounds);
+        const BoxTree inks(inkBounds);
         std::vector<Rect> segmentBounds;
         std::vector<std::pair<std::size_t, std::size_t>> segmentOf;
         for (std::size_t l = 0; l < picture_.lines.size(); ++l)
@@ -484,7 +419,7 @@ private:
                 segmentBounds.push_back(grown(boundsOf(picture_.lines[l].segments[k]), 1));
                 segmentOf.push_back({l, k});
             }
-        const RectGrid segments(segmentBounds);
+        const BoxTree segments(segmentBounds);
         for (std::size_t i = 0; i < segmentOf.size(); ++i) {
             const auto [l, k] = segmentOf[i];
             const Segment& s = picture_.lines[l].segments[k];
@@ -526,27 +461,35 @@ private:
     }
 
     // Pies of a grid keep apart: no shape of one touches one of another.
+    // Only pies whose extents come within half a pixel are paired.
     void checkPiesApart() {
-        std::map<int32_t, std::vector<const DrawnShape*>> byPie;
-        std::map<int32_t, Rect> extent;
+        struct Drawn {
+            int32_t pie;
+            std::vector<const DrawnShape*> shapes;
+            Rect extent;
+        };
+        std::map<int32_t, Drawn> byPie;
         for (const DrawnShape& shape : picture_.shapes) {
             if (shape.tag.pie < 0) continue;
-            byPie[shape.tag.pie].push_back(&shape);
-            auto [at, fresh] = extent.insert({shape.tag.pie, shape.polygon.bounds});
-            if (!fresh) {
-                Rect& e = at->second;
-                e = {std::min(e.left, shape.polygon.bounds.left), std::min(e.bottom, shape.polygon.bounds.bottom),
-                     std::max(e.right, shape.polygon.bounds.right), std::max(e.top, shape.polygon.bounds.top)};
-            }
+            auto [at, fresh] = byPie.insert({shape.tag.pie, {shape.tag.pie, {}, shape.polygon.bounds}});
+            at->second.shapes.push_back(&shape);
+            if (!fresh) at->second.extent = joined(at->second.extent, shape.polygon.bounds);
         }
-        for (auto a = byPie.begin(); a != byPie.end(); ++a)
-            for (auto b = std::next(a); b != byPie.end(); ++b) {
-                if (!intersects(grown(extent[a->first], kUnitsPerPixel / 2.0), grown(extent[b->first], kUnitsPerPixel / 2.0)))
+        std::vector<Drawn> pies;
+        std::vector<Rect> reach;
+        for (auto& [index, drawn] : byPie) {
+            reach.push_back(grown(drawn.extent, kUnitsPerPixel / 2.0));
+            pies.push_back(std::move(drawn));
+        }
+        const BoxTree tree(reach);
+        for (std::size_t a = 0; a < pies.size(); ++a)
+            for (std::size_t b : tree.near(reach[a])) {
+                if (b <= a || !intersects(reach[a], reach[b])) continue;
+                if (!touch(pies[a].shapes, pies[a].extent, pies[b].shapes, pies[b].extent) || !listing(CheckKind::piesTouch))
                     continue;
-                if (!touch(a->second, extent[a->first], b->second, extent[b->first]) || !listing(CheckKind::piesTouch)) continue;
-                add(CheckKind::piesTouch, pieName(pie(a->first)) + " and " + pieName(pie(b->first)) +
-                                      " have shapes less than a pixel apart",
-                    {{"pies", {pieJson(pie(a->first)), pieJson(pie(b->first))}}});
+                add(CheckKind::piesTouch, pieName(pie(pies[a].pie)) + " and " + pieName(pie(pies[b].pie)) +
+                                              " have shapes less than a pixel apart",
+                    {{"pies", {pieJson(pie(pies[a].pie)), pieJson(pie(pies[b].pie))}}});
             }
     }
 

@@ -50,6 +50,7 @@ TEST(ShapeIndex, FindsEachWayABoxAndAPolygonShareArea) {
         polygonOf({{2000, 2000}, {2010, 2000}, {2005, 2010}}),        // 1: a small triangle
         polygonOf({{3000, 0}, {3100, 0}, {3100, 100}}),               // 2: a triangle beside both
         polygonOf({{0, 0}, {5000, 5000}}),                            // 3: two points draw nothing
+        polygonOf({{200, 200}, {800, 200}, {800, 800}, {200, 800}}),  // 4: a square on the big one
     };
     const ShapeIndex index(pointersTo(shapes));
     struct Case {
@@ -57,7 +58,8 @@ TEST(ShapeIndex, FindsEachWayABoxAndAPolygonShareArea) {
         Rect box;
         std::vector<std::size_t> found;
     } cases[] = {
-        {"box wholly inside the square, far from its edges", {400, 400, 600, 600}, {0}},
+        {"box wholly inside both squares, far from their edges", {400, 400, 600, 600}, {0, 4}},
+        {"box wholly inside the big square only", {50, 50, 100, 100}, {0}},
         {"triangle wholly inside the box", {1900, 1900, 2100, 2100}, {1}},
         {"box across the square's right edge", {900, 400, 1100, 600}, {0}},
         {"box over the square and the triangle", {990, 990, 2003, 2003}, {0, 1}},
@@ -67,6 +69,21 @@ TEST(ShapeIndex, FindsEachWayABoxAndAPolygonShareArea) {
         {"empty box", {500, 500, 500, 600}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(index.overlapping(c.box), c.found) << c.what;
+}
+
+TEST(ShapeIndex, PassesOverTheShapesOfTheGroupAskedOnly) {
+    std::vector<Polygon> shapes = fan(400, 1000, 1000, 900);                    // group 0
+    shapes.push_back(polygonOf({{1500, 1500}, {3000, 1500}, {3000, 3000}}));  // group 1, over the fan's corner
+    std::vector<int32_t> groups(400, 0);
+    groups.push_back(1);
+    const ShapeIndex index(pointersTo(shapes), groups);
+    const Rect onBoth{1550, 1510, 1600, 1540};
+    const std::vector<std::size_t> all = index.overlapping(onBoth);
+    ASSERT_GT(all.size(), 1u);
+    EXPECT_EQ(all, byEveryShape(shapes, onBoth));
+    EXPECT_EQ(index.overlapping(onBoth, 0), std::vector<std::size_t>{400});
+    std::vector<std::size_t> fanOnly(all.begin(), all.end() - 1);
+    EXPECT_EQ(index.overlapping(onBoth, 1), fanOnly);
 }
 
 TEST(ShapeIndex, ABoxBesideAThinWedgeInItsBoundsIsNotOnIt) {
@@ -80,12 +97,10 @@ TEST(ShapeIndex, ABoxBesideAThinWedgeInItsBoundsIsNotOnIt) {
 }
 
 TEST(ShapeIndex, OnAPieOfThinWedgesAnswersAsTestingEveryShape) {
-    // Shapes filed along their edges keep wedges' count times their spans
-    // in cells small, and lose none: every box of a sweep over the pie,
-    // small and large, finds what testing each wedge finds.
+    // Every box of a sweep over the pie and round it, small and large,
+    // finds what testing each wedge finds.
     const std::vector<Polygon> wedges = fan(3000, 5000, 4000, 3500);
     const ShapeIndex index(pointersTo(wedges));
-    EXPECT_LE(index.entryCount(), 4 * 3 * wedges.size() + index.cellCount());
     for (double size : {3.0, 40.0, 900.0})
         for (double x = 1000; x < 9000; x += 517)
             for (double y = 300; y < 8000; y += 611) {
