@@ -299,7 +299,9 @@ private:
     }
 
     // An inside label is drawn in the plug-in's own records of it.
-    bool isInside(const DrawnText& t) const { return insideBegins_.count(t.begin) > 0; }
+    bool isInside(const DrawnText& t) const {
+        return insideBegins_.count(t.begin) > 0 || (drawn_->edits && insideBegins_.count(drawn_->edits->original(t.begin)) > 0);
+    }
 
     void sortTexts() {
         if (!drawn_->pluginRecords) return;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "check/check_kinds.h"
+#include "picture/label_spread.h"
 #include "session/chart_facts.h"
 #include "text/text_layout.h"
 
@@ -67,6 +68,7 @@ struct DrawnChart {
     const std::vector<const DisplayRecord*>* pluginRecords = nullptr;  // the plug-in's stream, as pulled
     const TextEngine* text = nullptr;
     int32_t width = 0, height = 0;  // the picture, logical units
+    const FrameEdits* edits = nullptr;  // the plug-in's frames pie-render moved: a moved inside label is one still
 };
 std::vector<Finding> checkChart(const refhost::ChartModel& model, const std::vector<PieFacts>& pies,
                                 const std::vector<const DisplayRecord*>& records,

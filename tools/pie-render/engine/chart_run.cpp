@@ -105,8 +105,9 @@ CheckOutcome ChartRun::check(bool json) const {
     // The labels where they are drawn, moved apart or not, and the picture
     // as drawn for its geometry.
     const auto drawnRecords = pictureRecords(session, served_.layout);
-    const DrawnChart drawn{&drawnRecords, &session.records(), &text_, document_.picture.width * kUnitsPerPixel,
-                           document_.picture.height * kUnitsPerPixel};
+    DrawnChart drawn{&drawnRecords, &session.records(), &text_, document_.picture.width * kUnitsPerPixel,
+                     document_.picture.height * kUnitsPerPixel};
+    drawn.edits = &served_.layout.labels;
     const auto findings =
         checkChart(document_.model, pies, chartRecords(session, served_.layout), served_.layout.plot, &drawn);
     CheckOutcome outcome;

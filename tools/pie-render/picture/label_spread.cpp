@@ -63,6 +63,22 @@ std::vector<const DisplayRecord*> frameRecords(const std::vector<const DisplayRe
     return {records.begin() + std::ptrdiff_t(frame.begin), records.begin() + std::ptrdiff_t(frame.end) + 1};
 }
 
+// The frame drawn with the box (and frame mode) of `box`, its records kept.
+void moveFrame(const std::vector<const DisplayRecord*>& records, const KnownFrame& known, const TextBeginFields& box,
+               FrameEdits& edits) {
+    // A host may size a record by its kind: copy the frame's fields only.
+    DisplayRecord begin{};
+    std::memcpy(&begin, records[known.begin], offsetof(DisplayRecord, as) + sizeof(TextBeginFields));
+    begin.as.frame.left = box.left;
+    begin.as.frame.right = box.right;
+    begin.as.frame.top = box.top;
+    begin.as.frame.bottom = box.bottom;
+    begin.as.frame.frameMode = box.frameMode;
+    std::vector<const DisplayRecord*> frame = frameRecords(records, known);
+    frame.front() = &edits.keepFor(begin, records[known.begin]);
+    edits.replace(known.begin, known.end, frame);
+}
+
 // An outside label on its way into a column.
 struct Label {
     const KnownFrame* frame = nullptr;
@@ -575,17 +591,7 @@ private:
             made.frame(box, label.relaid->runs);
             edits.replace(label.frame->begin, label.frame->end, made.records());
         } else {
-            // A host may size a record by its kind: copy the frame's fields only.
-            DisplayRecord begin{};
-            std::memcpy(&begin, records_[label.frame->begin], offsetof(DisplayRecord, as) + sizeof(TextBeginFields));
-            begin.as.frame.left = box.left;
-            begin.as.frame.right = box.right;
-            begin.as.frame.top = box.top;
-            begin.as.frame.bottom = box.bottom;
-            begin.as.frame.frameMode = box.frameMode;
-            std::vector<const DisplayRecord*> frame = frameRecords(records_, *label.frame);
-            frame.front() = &edits.keep(begin);
-            edits.replace(label.frame->begin, label.frame->end, frame);
+            moveFrame(records_, *label.frame, box, edits);
         }
         lowestDrawn_ = std::min(lowestDrawn_, double(box.bottom));
         leaderLine(label, double(box.left), double(box.right), (double(box.top) + box.bottom) / 2, drawn);
@@ -679,6 +685,25 @@ bool fitsFace(const PieFacts& pie, const SliceFacts& slice, const TextBeginField
     return true;
 }
 
+// The inside label's box moved along its slice's middle radius to where it
+// lies on the slice's face, tried from halfway out to the rim both ways
+// (from the hole's edge in a doughnut); none when no place holds it.
+std::optional<TextBeginFields> placeOnFace(const PieFacts& pie, const SliceFacts& slice, const TextBeginFields& box,
+                                           double hole) {
+    if (!slice.centre || !pie.hasRoom()) return std::nullopt;
+    const double c = std::cos(slice.mid), s = std::sin(slice.mid);
+    const double middleX = (double(box.left) + box.right) / 2, middleY = (double(box.top) + box.bottom) / 2;
+    for (const double t : {0.5, 0.6, 0.4, 0.7, 0.3, 0.8, 0.2, 0.1, 0.0}) {
+        const double r = hole + (1 - hole) * t;
+        const auto dx = int32_t(std::lround(slice.centre->x + pie.rx * c * r - middleX));
+        const auto dy = int32_t(std::lround(slice.centre->y + pie.ry * s * r - middleY));
+        TextBeginFields moved = box;
+        moved.left += dx, moved.right += dx, moved.bottom += dy, moved.top += dy;
+        if (fitsFace(pie, slice, moved, hole)) return moved;
+    }
+    return std::nullopt;
+}
+
 // Whether the plug-in's places serve as they are: no outside label of the
 // pie overlaps another label or title, comes near any pie's shapes or
 // leaves the plot. Only the labels and pies near each label are tried.
@@ -711,7 +736,16 @@ void FrameEdits::replace(std::size_t begin, std::size_t end, std::vector<const D
     replaced_[begin] = {end, std::move(frame)};
 }
 
-const DisplayRecord& FrameEdits::keep(const DisplayRecord& record) { return copies_.emplace_back(record); }
+const DisplayRecord& FrameEdits::keepFor(const DisplayRecord& record, const DisplayRecord* original) {
+    const DisplayRecord& copy = copies_.emplace_back(record);
+    originals_[&copy] = original;
+    return copy;
+}
+
+const DisplayRecord* FrameEdits::original(const DisplayRecord* record) const {
+    const auto found = originals_.find(record);
+    return found == originals_.end() ? record : found->second;
+}
 
 std::vector<const DisplayRecord*> FrameEdits::applied(const std::vector<const DisplayRecord*>& records) const {
     std::vector<const DisplayRecord*> out;
@@ -756,8 +790,18 @@ LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFa
             const KnownFrame* in = nullptr;
             for (const KnownFrame& frame : slice.frames)
                 (frame.kind == FrameKind::outsideLabel ? out : in) = &frame;
-            if (in && spec.bestFit && !fitsFace(pie, slice, in->box, ground.hole)) joined = true;
-            else in = nullptr;
+            if (in && spec.bestFit && !fitsFace(pie, slice, in->box, ground.hole)) {
+                // Off its face where the plug-in put it: onto the face where
+                // it fits there, else joined to the outside label.
+                if (const auto onFace = placeOnFace(pie, slice, in->box, ground.hole)) {
+                    moveFrame(records, *in, *onFace, edits);
+                    in = nullptr;
+                } else {
+                    joined = true;
+                }
+            } else {
+                in = nullptr;
+            }
             if (out) outside.push_back(out);
             if (out || in) labels.push_back({out ? out : in, in});
         }

@@ -30,7 +30,10 @@ class FrameEdits {
 public:
     // The frame of records[begin .. end] becomes `frame`.
     void replace(std::size_t begin, std::size_t end, std::vector<const DisplayRecord*> frame);
-    const DisplayRecord& keep(const DisplayRecord& record);  // a copy that lives here
+    // A copy of the plug-in's `original` that lives here and stands for it.
+    const DisplayRecord& keepFor(const DisplayRecord& record, const DisplayRecord* original);
+    // The plug-in's record a copy stands for, else the record itself.
+    const DisplayRecord* original(const DisplayRecord* record) const;
     HostRecords& newRecords() { return made_.emplace_back(); }
     // The records with every replacement made, in stream order.
     std::vector<const DisplayRecord*> applied(const std::vector<const DisplayRecord*>& records) const;
@@ -38,6 +41,7 @@ public:
 
 private:
     std::deque<DisplayRecord> copies_;
+    std::map<const DisplayRecord*, const DisplayRecord*> originals_;
     std::deque<HostRecords> made_;
     std::map<std::size_t, std::pair<std::size_t, std::vector<const DisplayRecord*>>> replaced_;
 };

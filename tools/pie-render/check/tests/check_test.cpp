@@ -640,8 +640,9 @@ struct DrawnRecords {
 
     std::vector<pie_render::Finding> check() const {
         const auto& p = chart->document.picture;
-        const pie_render::DrawnChart drawn{&picture, &chart->session->records(), chart->text.get(),
-                                           p.width * pie_render::kUnitsPerPixel, p.height * pie_render::kUnitsPerPixel};
+        pie_render::DrawnChart drawn{&picture, &chart->session->records(), chart->text.get(),
+                                     p.width * pie_render::kUnitsPerPixel, p.height * pie_render::kUnitsPerPixel};
+        drawn.edits = &chart->layout->labels;
         return pie_render::checkChart(chart->document.model, pies, plugIn, chart->layout->plot, &drawn);
     }
 

@@ -159,6 +159,29 @@ TEST(LabelSpread, ColumnLabelsAreFlushTowardThePieAndJoinedRadiallyThenLevel) {
             }
 }
 
+// Where the plug-in's place for an inside label is off its slice's face
+// but the label fits nearer the middle, it moves there and stays inside:
+// every percent of the six long names stands on its own slice.
+TEST(LabelSpread, AnInsideLabelOffItsFaceMovesOntoItWhereItFits) {
+    const auto chart = pie_render_test::serveChart(pie_render::loadChartDocument(labelCase("six-long-names")));
+    const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
+    const auto& pie = pies[0];
+    int inside = 0;
+    for (const PlacedFrame& frame : drawnFrames(*chart)) {
+        EXPECT_EQ(frame.kind == FrameKind::outsideLabel, frame.text.find('%') == std::string::npos) << frame.text;
+        if (frame.kind != FrameKind::insideLabel) continue;
+        ++inside;
+        const auto& slice = pie.slices[std::size_t(frame.slot)];
+        const double x = (frame.box.left + frame.box.right) / 2.0 - slice.centre->x;
+        const double y = (frame.box.top + frame.box.bottom) / 2.0 - slice.centre->y;
+        EXPECT_LT(std::hypot(x / pie.rx, y / pie.ry), 1) << frame.text;
+        const double lo = std::min(slice.start, slice.end), span = std::abs(slice.end - slice.start);
+        EXPECT_LE(std::fmod(std::fmod(std::atan2(y / pie.ry, x / pie.rx) - lo, 2 * M_PI) + 4 * M_PI, 2 * M_PI), span)
+            << frame.text;
+    }
+    EXPECT_EQ(inside, 6);
+}
+
 TEST(LabelSpread, AnUncrowdedPieKeepsThePlugInsPlaces) {
     const auto chart = served(R"({"width": 640, "height": 480, "categories": ["North", "East", "South"],
         "series": [{"values": [5, 3, 2]}]})");
