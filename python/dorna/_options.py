@@ -116,6 +116,19 @@ def label_names(labels: Any) -> Sequence[Any] | None:
     return labels
 
 
+def option_for(path: str | None, given: Sequence[str]) -> str | None:
+    """The option among `given` that set the field at the document path `path`."""
+    if not path:
+        return None
+    series = re.match(r"series\[\d+\]\.([A-Za-z0-9]+)", path)
+    fields = SERIES_FIELDS if series else CHART_FIELDS
+    head = series[1] if series else re.match(r"[A-Za-z0-9]*", path)[0]
+    for option in given:
+        if fields.get(option) == head and not (option == "labels" and series):
+            return f"option {option}="
+    return None
+
+
 def apply(document: dict[str, Any], options: Mapping[str, Any]) -> None:
     """Sets the document's fields for pie()'s options (None leaves one unset)."""
     for option, value in options.items():

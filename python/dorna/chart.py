@@ -46,6 +46,7 @@ class Chart:
         self.document: dict[str, Any] = copy.deepcopy(dict(document))
         self.warnings: tuple[str, ...] = ()
         self._table: _data.Table | None = None
+        self._options_given: tuple[str, ...] = ()
 
     def _keep(self, warning: str) -> None:
         self.warnings += (warning,)
@@ -53,11 +54,13 @@ class Chart:
     @contextlib.contextmanager
     def _in_users_terms(self) -> Iterator[None]:
         # A field the library refuses is named as the data named it (the
-        # dict's key, the DataFrame's column and row), its path kept.
+        # dict's key, the DataFrame's column and row) or by the option that
+        # set it, its path kept.
         try:
             yield
         except DocumentError as error:
             place = self._table.place(error.path) if self._table else None
+            place = place or _options.option_for(error.path, self._options_given)
             if place is None:
                 raise
             words = f"{place} ({error.path}): "
@@ -177,4 +180,7 @@ def pie(data: Any, *, name: str | None = None, document: Mapping[str, Any] | Non
     made.update(copy.deepcopy(dict(document or {})))
     chart = Chart(made)
     chart._table = table
+    # An option whose field document= replaced is not what the library read.
+    chart._options_given = tuple(option for option, value in options.items() if value is not None
+                                 and _options.CHART_FIELDS.get(option) not in (document or {}))
     return chart

@@ -89,6 +89,14 @@ def test_pandas_faults_name_the_column_and_row(make, error, words):
      "categories[1]"),
     (lambda: dorna.pie(_frame(**{"2023": [3, 1], "2024": [0, 0]})),
      "column '2024' (series[1]): the values add up to 0", "series[1]"),
+    (lambda: dorna.pie({"a": 1}, first_slice_angle=5000),
+     "option first_slice_angle= (firstSliceAngle): expected a whole number", "firstSliceAngle"),
+    (lambda: dorna.pie({"a": 1}, legend={"name_labels": "no"}),
+     "option legend= (legend.nameLabels): expected true or false", "legend.nameLabels"),
+    (lambda: dorna.pie({"a": 1}, explode={"a": 500}),
+     "option explode= (series[0].explode.a): expected a whole number", "series[0].explode.a"),
+    (lambda: dorna.pie({"a": 1}, hole=10, document={"hole": 500}), "document: hole: expected",
+     "hole"),
 ])
 def test_faults_found_when_drawing_name_the_users_place(make, words, path):
     chart = make()
