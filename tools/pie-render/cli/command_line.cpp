@@ -56,6 +56,15 @@ const char* const kOptions =
     "  --legend right|left|top|bottom|none\n"
     "  --labels LIST      what each slice shows: name, value, percent\n"
     "                     (comma-separated), or none\n"
+    "  --subtitle TEXT    --footnote TEXT   (a line below the title, a source line)\n"
+    "  --sort             each pie's slices largest first (\"sort\": \"value\")\n"
+    "  --other-below P    gather the categories under P percent (0 to 100) into one\n"
+    "                     other slice (\"otherBelow\")\n"
+    "  --decimals N       decimals of the values and percentages written (0 to 10)\n"
+    "  --column NAME      draw the column of this header (again for more, in order)\n"
+    "  --exclude NAME     leave out the category of this name (again for more)\n"
+    "  --keep-total-row   draw a last row named as a total that sums the rows above\n"
+    "                     (else left out, with a warning)\n"
     "  --header, --no-header   the first line names the pies, or not (else found)\n"
     "  --separator ,|;|tab     --decimal-mark .|,   (else found)\n";
 

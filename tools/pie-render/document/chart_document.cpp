@@ -125,6 +125,9 @@ CategoryTable readCategories(const JsonCursor& root) {
             name = nameField->string();
             if (const auto fillField = entry.member("fill")) fill = readFill(*fillField);
         }
+        // A blank name would label its slice with nothing a reader can tell.
+        if (name.find_first_not_of(" \t\n") == std::string::npos)
+            entry.fail("a category needs a name: this one is blank (name it, or leave the row out)");
         if (name == kOtherKey) entry.fail("\"other\" names the other slice; choose another name");
         if (!table.indexByName.emplace(name, static_cast<int32_t>(i)).second)
             entry.fail("duplicate category name \"" + name + "\"");

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "document/csv_table.h"
+#include "document/document_parts.h"
 
 namespace pie_render {
 
@@ -32,7 +33,10 @@ nlohmann::json styleOf(const DataFileOptions& options) {
             throw error.named(name);
         }
     }
-    if (style.is_object()) style.merge_patch(options.fields);
+    if (!style.is_object()) return style;
+    // A piece written true or false takes the options' fields as an object would.
+    if (style.contains("labels")) style["labels"] = normalizedLabels(style["labels"]);
+    style.merge_patch(options.fields);
     return style;
 }
 
@@ -58,7 +62,8 @@ ChartDocument loadDataFile(const std::string& fileName, const std::string& text,
 }  // namespace
 
 bool DataFileOptions::stated() const {
-    return reading.separator || reading.decimalMark || reading.header || styleFile || !fields.empty();
+    return reading.separator || reading.decimalMark || reading.header || !reading.columns.empty() ||
+           !reading.excluded.empty() || reading.keepTotalRow || reading.decimals || styleFile || !fields.empty();
 }
 
 bool isDataFile(const std::string& fileName, const std::string& text) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,10 @@ struct CsvReading {
     std::optional<char> separator;    // ',', ';' or '\t'
     std::optional<char> decimalMark;  // '.' or ','
     std::optional<bool> header;       // whether the first line names the pies
+    std::vector<std::string> columns;  // the pies to draw, by header; none: every column
+    std::vector<std::string> excluded; // categories left out, by name
+    bool keepTotalRow = false;         // draw a last row that sums the others as a slice
+    std::optional<int> decimals;       // the value and percent labels' decimals, over the style's
 };
 
 // A fault in the style rather than in the data; the message starts with the
@@ -31,12 +36,19 @@ public:
 };
 
 // The chart document the table makes with the style (a JSON object), not
-// yet checked. Throws CsvError "LINE:COLUMN: ..." or StyleError.
+// yet checked. Throws CsvError "LINE:COLUMN: ..." or StyleError. The
+// labels' number formats default to the way the values were written (their
+// decimal mark, grouping, decimals, a percent sign), under the style's.
+// What the table says that a reader may not expect is told to `warnings`,
+// each "LINE:COLUMN: ...": a last row that sums the others, left out; a
+// column in percent that does not add up to 100; a decimal mark one cell
+// decides against another's reading.
 nlohmann::json csvChartDocument(const std::string& text, const CsvReading& reading,
-                                const nlohmann::json& style);
+                                const nlohmann::json& style, std::vector<std::string>* warnings = nullptr);
 
-// The same, read and checked: a complaint about the categories or series is
-// a CsvError at the cell it concerns, any other a StyleError.
+// The same, read and checked, its warnings first among the document's: a
+// complaint about the categories or series is a CsvError at the cell it
+// concerns, any other a StyleError.
 ChartDocument readCsvChart(const std::string& text, const CsvReading& reading,
                            const nlohmann::json& style);
 

@@ -48,7 +48,8 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // The integer part, grouped by threes or not; false when a group is broken.
-bool readWholePart(NumberText& in, char decimalMark, std::string& out) {
+// `grouping` is told the separator.
+bool readWholePart(NumberText& in, char decimalMark, std::string& out, std::string& grouping) {
     const std::size_t lead = in.digits(out);
     const std::string other(1, decimalMark == ',' ? '.' : ',');
     std::string_view used;
@@ -61,6 +62,7 @@ bool readWholePart(NumberText& in, char decimalMark, std::string& out) {
         break;
     }
     if (used.empty()) return true;
+    grouping = std::string(used);
     while (in.skip(used)) {
         if (!in.groupFollows(in.position())) return false;
         in.digits(out);
@@ -71,20 +73,32 @@ bool readWholePart(NumberText& in, char decimalMark, std::string& out) {
 }  // namespace
 
 std::optional<double> readCsvNumber(std::string_view text, char decimalMark) {
+    CsvNumberWriting writing;
+    return readCsvNumber(text, decimalMark, writing);
+}
+
+std::optional<double> readCsvNumber(std::string_view text, char decimalMark, CsvNumberWriting& writing) {
+    writing = {};
     text = trimmed(text);
-    if (!text.empty() && text.back() == '%') text = trimmed(text.substr(0, text.size() - 1));
+    if (!text.empty() && text.back() == '%') {
+        text = trimmed(text.substr(0, text.size() - 1));
+        writing.percent = true;
+    }
     NumberText in(text);
     std::string plain;  // the number as from_chars reads it
     if (in.skip("-")) plain += '-';
     else in.skip("+");
-    if (!readWholePart(in, decimalMark, plain)) return std::nullopt;
+    if (!readWholePart(in, decimalMark, plain, writing.grouping)) return std::nullopt;
     std::size_t digitCount = plain.size() - (plain.empty() || plain[0] != '-' ? 0 : 1);
     if (in.skip(std::string_view(&decimalMark, 1))) {
         plain += '.';
-        digitCount += in.digits(plain);
+        const std::size_t decimals = in.digits(plain);
+        digitCount += decimals;
+        writing.decimals = static_cast<int>(decimals);
     }
     if (digitCount == 0) return std::nullopt;
     if (in.skip("e") || in.skip("E")) {
+        writing.exponent = true;
         plain += 'e';
         if (in.skip("-")) plain += '-';
         else in.skip("+");

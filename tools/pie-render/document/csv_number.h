@@ -4,6 +4,7 @@
 #define PIE_RENDER_CSV_NUMBER_H
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace pie_render {
@@ -15,6 +16,16 @@ namespace pie_render {
 // 12.5% counts 12.5, in proportion to the others). None when it is not one,
 // or lies beyond the double range.
 std::optional<double> readCsvNumber(std::string_view text, char decimalMark);
+
+// How a number was written, for its labels to be written alike.
+struct CsvNumberWriting {
+    std::string grouping;  // the separator between groups of three, if any
+    int decimals = 0;      // digits after the decimal mark
+    bool exponent = false;
+    bool percent = false;  // ends in a percent sign
+};
+// The same reading, with how the text wrote the number.
+std::optional<double> readCsvNumber(std::string_view text, char decimalMark, CsvNumberWriting& writing);
 
 }  // namespace pie_render
 

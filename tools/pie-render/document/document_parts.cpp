@@ -77,6 +77,8 @@ int32_t readWeight(const JsonCursor& at) {
             "bold, heavy)");
 }
 
+}  // namespace
+
 // A piece may be written as true or false; as an object it is easier to merge.
 nlohmann::json normalizedPiece(const nlohmann::json& piece) {
     if (piece.is_boolean()) return nlohmann::json{{"show", piece.get<bool>()}};
@@ -104,6 +106,8 @@ void mergeInto(nlohmann::json& target, const nlohmann::json& patch) {
             target[item.key()] = item.value();
     }
 }
+
+namespace {
 
 // The number of a piece whose format is null, written plain.
 std::optional<refhost::NumberStyle> plainFormatOf(const char* key) {

@@ -52,6 +52,11 @@ refhost::NumberStyle defaultPercentFormat();
 refhost::NumberStyle plainPercentFormat();
 refhost::Font defaultTitleFont(const refhost::Rgba& background);
 
+// Labels whose pieces written true or false are objects ({"show": ...}).
+nlohmann::json normalizedLabels(const nlohmann::json& labels);
+// Objects merged key by key; anything else in `patch` replaces what was there.
+void mergeInto(nlohmann::json& target, const nlohmann::json& patch);
+
 // Labels are stated at up to three levels (chart, series, slice); a level
 // overrides the fields it names. Each level is checked on its own first, so
 // its faults are reported under its own path.

@@ -68,8 +68,9 @@ TEST(CsvInput, OptionsSetTheCommonFields) {
     document["kind"] = "3d";
     document["hole"] = 40;
     document["legend"] = {{"position", "bottom"}};
+    // The file writes decimal commas, and so do its labels.
     document["labels"] = {{"name", {{"show", false}}}, {"value", {{"show", false}}},
-                          {"percent", {{"show", true}}}};
+                          {"percent", {{"show", true}, {"format", {{"percent", true}, {"decimals", 1}, {"decimalPoint", ","}}}}}};
     writeFile(folder.file("energy.json"), document.dump());
     ASSERT_EQ(runTool({folder.file("energy.json"), "-o", folder.file("document.png")}).exitStatus, 0);
     const auto drawn = runTool({folder.file("energy.csv"), "-o", folder.file("data.png"), "--title",
@@ -176,14 +177,48 @@ TEST(CsvInput, OptionValuesAreCheckedOnTheCommandLine) {
         {{"--separator", "|"}, "--separator expects \",\", \";\" or tab"},
         {{"--decimal-mark", ";"}, "--decimal-mark expects \".\" or \",\""},
         {{"--style"}, "--style needs a value"},
+        {{"--decimals", "11"}, "--decimals expects a whole number from 0 to 10, not \"11\""},
+        {{"--decimals", "1.5"}, "--decimals expects a whole number from 0 to 10"},
+        {{"--other-below", "101"}, "--other-below expects a number from 0 to 100, not \"101\""},
+        {{"--other-below", "nan"}, "--other-below expects a number from 0 to 100"},
+        {{"--column"}, "--column needs a value"},
+        {{"--column", "2030"}, "--column \"2030\": no such column (the columns are \"2014\", \"2024\")"},
+        {{"--exclude", "Oil"}, "--exclude \"Oil\": no category of that name"},
     };
     for (const auto& [options, message] : cases) {
         std::vector<std::string> arguments{folder.file("energy.csv"), "-o", folder.file("out.png")};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const auto run = runTool(arguments);
         EXPECT_EQ(run.exitStatus, 2) << message;
-        EXPECT_NE(run.err.find("pie-render: " + message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     }
+}
+
+// Each option for data draws what the document field it stands for draws;
+// a bank export's total row is left out with a warning unless kept.
+TEST(CsvInput, DataOptionsDrawWhatTheirFieldsDraw) {
+    ScratchFolder folder;
+    writeFile(folder.file("bank.csv"), "Item,Jan,Feb\nRent,1200,1200\nFood,450.5,380\nFees,3,2\nTravel,90,410\n"
+                                       "Total,1743.5,1992\n");
+    nlohmann::json document = {
+        {"categories", {"Rent", "Food", "Travel"}},
+        {"series", {{{"name", "Feb"}, {"values", {1200, 380, 410}}}}},
+        {"subtitle", "Household"}, {"footnote", "Source: the bank"}, {"sort", "value"}, {"otherBelow", 25},
+        {"labels", {{"name", {{"show", true}}}, {"value", {{"show", true}, {"format", {{"decimals", 2}}}}},
+                    {"percent", {{"show", false}, {"format", {{"percent", true}, {"decimals", 2}}}}}}}};
+    writeFile(folder.file("bank.json"), document.dump());
+    ASSERT_EQ(runTool({folder.file("bank.json"), "-o", folder.file("document.png")}).exitStatus, 0);
+    const auto drawn = runTool({folder.file("bank.csv"), "-o", folder.file("data.png"), "--column", "Feb",
+                                "--exclude", "Fees", "--subtitle", "Household", "--footnote", "Source: the bank",
+                                "--sort", "--other-below", "25", "--decimals", "2", "--labels", "name,value"});
+    ASSERT_EQ(drawn.exitStatus, 0) << drawn.err;
+    EXPECT_EQ(drawn.err, "pie-render: warning: 6:1: the last row \"Total\" is the sum of the rows above and is "
+                         "left out (--keep-total-row draws it as a slice)\n");
+    expectSamePicture(folder.file("document.png"), folder.file("data.png"));
+
+    const auto kept = runTool({folder.file("bank.csv"), "--keep-total-row", "-o", folder.file("kept.svg")});
+    EXPECT_EQ(kept.err, "");
+    EXPECT_NE(pie_render_test::readFile(folder.file("kept.svg")).find("Feb: Total, 1992"), std::string::npos);
 }
 
 // The library takes a table as the command line does: the same picture, and

@@ -249,6 +249,7 @@ TEST(CsvChart, DocumentComplaintsNameTheirCell) {
         {"Region\nNorth\n", "1:1: one column only"},
         {"", "1:1: no data"},
         {"Region,A\n", "1:9: no line of data after the header"},
+        {"Region,A\nNorth,1\n\"\",2\n", "3:1: a category needs a name: this one is blank"},
     };
     for (const ComplaintCase& c : cases) {
         const std::string complaint =
@@ -262,6 +263,165 @@ TEST(CsvChart, DocumentComplaintsNameTheirCell) {
     } catch (const pie_render::StyleError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("hole: expected a whole number", 0), 0u) << error.what();
     }
+}
+
+nlohmann::json chartWarned(const std::string& text, std::vector<std::string>& warnings,
+                           const CsvReading& reading = {}, const nlohmann::json& style = nlohmann::json::object()) {
+    return pie_render::csvChartDocument(text, reading, style, &warnings);
+}
+
+// --column picks pies by header, in the order named; --exclude leaves
+// categories out; the cells keep their places in complaints.
+TEST(CsvChart, ColumnsAndExcludedCategoriesChooseWhatIsDrawn) {
+    const std::string table = "Region,2023,2024,2025\nNorth,1,2,3\nSouth,4,5,-6\nWest,7,8,9\n";
+    CsvReading reading;
+    reading.columns = {"2025", "2023", "2025"};
+    reading.excluded = {"South"};
+    const auto chart = chartOf(table, reading);
+    EXPECT_EQ(chart["categories"], nlohmann::json({"North", "West"}));
+    ASSERT_EQ(chart["series"].size(), 2u);
+    EXPECT_EQ(chart["series"][0], nlohmann::json({{"name", "2025"}, {"values", {3, 9}}}));
+    EXPECT_EQ(chart["series"][1], nlohmann::json({{"name", "2023"}, {"values", {1, 7}}}));
+
+    CsvReading south;
+    south.columns = {"2024", "2025"};
+    south.excluded = {"North"};
+    struct Case {
+        CsvReading reading;
+        std::string text, complaint;
+    };
+    CsvReading unknownColumn, unknownRow, noHeader, everyRow;
+    unknownColumn.columns = {"2026"};
+    unknownRow.excluded = {"East"};
+    noHeader.columns = {"A"};
+    everyRow.excluded = {"North", "South", "West"};
+    const Case cases[] = {
+        {south, table, "3:11: expected a number from 0 to 1e+15, found -6"},
+        {unknownColumn, table, "1:1: --column \"2026\": no such column (the columns are \"2023\", \"2024\", \"2025\")"},
+        {unknownRow, table, "1:1: --exclude \"East\": no category of that name"},
+        {noHeader, "North,1\nSouth,2\n", "1:1: --column \"A\": the table has no header line naming its columns"},
+        {everyRow, table, "1:1: --exclude leaves no category to draw"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(csvComplaint([&] { pie_render::readCsvChart(c.text, c.reading, nlohmann::json::object()); })
+                      .substr(0, c.complaint.size()),
+                  c.complaint);
+}
+
+// A last row named as a total that holds the sum of the rows above is left
+// out, with a warning naming it; anything short of that is data.
+TEST(CsvChart, ALastRowSummingTheOthersIsLeftOutAndSaid) {
+    CsvReading keep;
+    keep.keepTotalRow = true;
+    const struct {
+        std::string text;
+        CsvReading reading;
+        std::size_t categories;
+        std::string warning;  // empty: none
+    } cases[] = {
+        {"Item,Amount\nRent,1200\nFood,450.50\nTotal,1650.50\n", {}, 2,
+         "4:1: the last row \"Total\" is the sum of the rows above and is left out (--keep-total-row draws it "
+         "as a slice)"},
+        {"Posten;Betrag\nMiete;1.200,00\nEssen;450,50\nGesamt:;1.650,50\n", {}, 2, "4:1: the last row \"Gesamt:\""},
+        {"Статья,Сумма\nА,1\nБ,2\nИтого,3\n", {}, 2, "4:1: the last row \"Итого\""},
+        {"Q,A,B\nx,33.3%,1\ny,33.3%,2\nz,33.3%,3\nGRAND TOTAL,100%,6\n", {}, 3, "5:1: the last row \"GRAND TOTAL\""},
+        {"Item,Amount\nRent,1200\nFood,450\nTotal,100\n", {}, 3, ""},       // not the sum
+        {"Item,A,B\nRent,1,2\nFood,2,2\nTotal,3,5\n", {}, 3, ""},           // the sum in one pie only
+        {"Item,Amount\nTotal,3\nRent,1\nFood,2\n", {}, 3, ""},              // not the last row
+        {"Item,Amount\nRent,1200\nFood,450\nSubtotal,1650\n", {}, 3, ""},   // no total's name
+        {"Item,Amount\nRent,1200\nFood,450\nTotal,1650\n", keep, 3, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        const auto chart = chartWarned(c.text, warnings, c.reading);
+        EXPECT_EQ(chart["categories"].size(), c.categories) << c.text;
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << c.text << ": " << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << c.text;
+            EXPECT_EQ(warnings[0].substr(0, c.warning.size()), c.warning);
+        }
+    }
+}
+
+// Values in percent that do not add up to about 100 are drawn as parts of
+// their sum: said, with the factor and what the largest becomes.
+TEST(CsvChart, PercentColumnsNotSummingTo100AreSaidToBeRescaled) {
+    const struct {
+        std::string text;
+        std::string warning;  // empty: none
+    } cases[] = {
+        {"Answer,Share\nYes,78%\nNo,60%\nMaybe,56%\n",
+         "1:8: \"Share\" is written in percent but sums to 194%: its shares are rescaled by 100/194 to fill "
+         "the pie, so 78% is drawn as 40.2%"},
+        {"Answer,Share\nYes,48%\nNo,50%\n", "1:8: \"Share\" is written in percent but sums to 98%"},
+        {"Answer,Share\nYes,40.2%\nNo,60.2%\n", ""},  // 100.4: rounding
+        {"Answer,Share\nYes,78\nNo,60\n", ""},        // no percent sign
+        {"Answer,Share\nYes,78%\nNo,60\n", ""},       // not a percent column
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        chartWarned(c.text, warnings);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(warnings.empty()) << c.text << ": " << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << c.text;
+            EXPECT_EQ(warnings[0].substr(0, c.warning.size()), c.warning);
+        }
+    }
+}
+
+// A decimal mark one cell decides, where another cell reads otherwise with
+// the other mark, is said with both cells.
+TEST(CsvChart, ADecimalMarkOneCellDecidesIsSaid) {
+    std::vector<std::string> warnings;
+    EXPECT_EQ(chartWarned("Item,Amount\nA,\"1,234\"\nB,\"2,5\"\n", warnings)["series"][0]["values"],
+              nlohmann::json({1.234, 2.5}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "2:3: \"1,234\" reads as 1.234, not 1234: the decimal mark is \",\" because \"2,5\" at "
+                           "3:3 reads with no other (--decimal-mark states it)");
+    CsvReading stated;
+    stated.decimalMark = ',';
+    for (const auto& [text, reading] : {std::pair<std::string, CsvReading>{"Item,Amount\nA,\"1,234\"\nB,\"2,5\"\n", stated},
+                                        {"Item,Amount\nA,\"1,5\"\nB,\"2,5\"\n", {}},        // nothing reads otherwise
+                                        {"Item;Amount\nA;1,234\nB;2\n", {}}}) {  // no cell decides
+        warnings.clear();
+        chartWarned(text, warnings, reading);
+        EXPECT_TRUE(warnings.empty()) << text;
+    }
+}
+
+// The labels write numbers as the file did, under whatever the style says.
+TEST(CsvChart, LabelsWriteNumbersAsTheFileDid) {
+    const struct {
+        std::string text;
+        nlohmann::json style, value, percent;
+    } cases[] = {
+        {"Item,Amount\nRent,1 204\nFood,186.4\nTravel,412.35\n", {}, {{"thousands", " "}, {"decimals", 2}},
+         {{"percent", true}, {"decimals", 1}}},
+        {"Source;2014\nCoal;41,2\nGas;1.021,6\n", {},
+         {{"decimalPoint", ","}, {"thousands", "."}, {"decimals", 1}},
+         {{"percent", true}, {"decimals", 1}, {"decimalPoint", ","}}},
+        {"Answer,Share\nYes,40%\nNo,60%\n", {}, {{"suffix", "%"}}, {{"percent", true}, {"decimals", 1}}},
+        {"A,1\nB,2\n", {}, nlohmann::json::object(), {{"percent", true}, {"decimals", 1}}},
+        {"A,3e6\nB,1.5\n", {}, nlohmann::json::object(), {{"percent", true}, {"decimals", 1}}},
+        {"Item,Amount\nRent,\"1,204.50\"\n", {{"labels", {{"value", {{"format", {{"decimals", 0}}}}}}}},
+         {{"thousands", ","}, {"decimals", 0}}, {{"percent", true}, {"decimals", 1}}},
+        {"Item,Amount\nRent,\"1,204.50\"\n", {{"labels", {{"value", {{"format", nullptr}}}}}}, nullptr,
+         {{"percent", true}, {"decimals", 1}}},
+    };
+    for (const auto& c : cases) {
+        const auto labels = chartOf(c.text, {}, c.style.is_null() ? nlohmann::json::object() : c.style)["labels"];
+        EXPECT_EQ(labels["value"]["format"], c.value) << c.text;
+        EXPECT_EQ(labels["percent"]["format"], c.percent) << c.text;
+    }
+    // A piece the style gives is shown unless it says otherwise.
+    for (const nlohmann::json& value : {nlohmann::json(true), nlohmann::json({{"placement", "outside"}})}) {
+        const auto labels = chartOf("A,1\nB,2\n", {}, {{"labels", {{"value", value}}}})["labels"];
+        EXPECT_EQ(labels["value"]["show"], true) << value;
+        EXPECT_EQ(labels["percent"]["show"], false);
+    }
+    EXPECT_EQ(chartOf("A,1\nB,2\n", {}, {{"labels", {{"value", false}}}})["labels"]["value"]["show"], false);
 }
 
 }  // namespace
