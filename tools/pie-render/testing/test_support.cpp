@@ -1,5 +1,7 @@
 #include "testing/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "engine/chart_render.h"
 
 #include <fcntl.h>
@@ -47,6 +49,11 @@ void writeFile(const std::string& path, const std::string& text) {
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    // A file a test expected and nothing wrote must fail it, not read as "".
+    if (!in) {
+        ADD_FAILURE() << "cannot open " << path;
+        return {};
+    }
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -118,6 +125,9 @@ Image readPng(const std::string& path) {
         cairo_destroy(cr);
         image = imageOf(argb);
         cairo_surface_destroy(argb);
+    } else {
+        ADD_FAILURE() << "cannot read the PNG " << path << ": "
+                      << cairo_status_to_string(cairo_surface_status(png));
     }
     cairo_surface_destroy(png);
     return image;

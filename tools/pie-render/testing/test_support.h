@@ -31,6 +31,7 @@ private:
 };
 
 void writeFile(const std::string& path, const std::string& text);
+// Fails the running test when the file cannot be opened (and returns "").
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
@@ -50,7 +51,7 @@ struct Image {
     std::vector<uint32_t> pixels;
     uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
-Image readPng(const std::string& path);
+Image readPng(const std::string& path);  // fails the running test when unreadable
 Image imageOf(cairo_surface_t* surface);  // an ARGB32 image surface
 uint32_t opaque(uint8_t r, uint8_t g, uint8_t b);
 

@@ -493,8 +493,9 @@ TEST(RimShading, WallsLightTowardTheLightAndDarkAtTheSides) {
     // The top face keeps its colour.
     EXPECT_EQ(lit.at(pie.cx / 10, 300 - pie.cy / 10), plain.at(pie.cx / 10, 300 - pie.cy / 10));
     // The SVG shades the same walls with a gradient; the records do not change.
-    const auto svg = pie_render_test::runTool({folder.file("shaded.json"), "-o", folder.file("shaded.svg")});
-    ASSERT_EQ(svg.exitStatus, 0);
+    for (const char* name : {"flat", "shaded"})
+        ASSERT_EQ(pie_render_test::runTool({folder.file(std::string(name) + ".json"), "-o",
+                                            folder.file(std::string(name) + ".svg")}).exitStatus, 0);
     EXPECT_NE(pie_render_test::readFile(folder.file("shaded.svg")).find("<linearGradient"), std::string::npos);
     EXPECT_EQ(pie_render_test::readFile(folder.file("flat.svg")).find("<linearGradient"), std::string::npos);
     EXPECT_EQ(pie_render_test::runTool({folder.file("flat.json"), "--dump"}).out,
