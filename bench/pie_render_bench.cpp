@@ -77,7 +77,12 @@ ChartDocument parsed(const Document& document) {
 void paint(const ChartDocument& chart, const pie_render::ServedDocument& served,
            const pie_render::TextEngine& text, cairo_surface_t* surface) {
     cairo_t* cr = cairo_create(surface);
-    pie_render::paintChart(cr, chart, pie_render::pictureRecords(*served.session, served.layout), text);
+    const auto records = pie_render::pictureRecords(*served.session, served.layout);
+    std::vector<pie_render::PieFacts> gathered;
+    const auto rules = pie_render::paintRules(chart, records, [&]() -> const auto& {
+        return pie_render::factsOf(chart, served, gathered);
+    });
+    pie_render::paintChart(cr, chart, records, text, rules);
     cairo_destroy(cr);
 }
 

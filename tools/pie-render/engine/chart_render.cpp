@@ -22,15 +22,14 @@ namespace pie_render {
 
 void paintChart(cairo_t* cr, const ChartDocument& document,
                 const std::vector<const DisplayRecord*>& records, const TextEngine& text,
-                const RimWalls* rims) {
+                const PaintRules& rules) {
     const refhost::Rgba& background = document.model.background;
     cairo_set_source_rgba(cr, background.r / 255.0, background.g / 255.0, background.b / 255.0,
                           background.a / 255.0);
     cairo_paint(cr);
     const Picture& picture = document.picture;
     useLogicalSpace(cr, deviceHeight(picture), picture.scale / kUnitsPerPixel);
-    RecordPainter painter(cr, text);
-    painter.shadeRims(rims);
+    RecordPainter painter(cr, text, rules);
     for (const DisplayRecord* record : records) painter.paint(*record);
     painter.finish();
 }
@@ -223,19 +222,16 @@ SvgPieces chartSvgPieces(const ChartDocument& document, const ServedDocument& se
 }
 
 // Paints a PNG's or PDF's surface.
-// With "rimShading", the painter is handed the rim walls the session drew.
 std::function<void(cairo_t*)> chartPainter(const ChartDocument& document,
                                            const std::string& fileName, const ServedDocument& served,
                                            const std::vector<const DisplayRecord*>& records,
                                            const TextEngine& text) {
-    auto rims = std::make_shared<RimWalls>();
-    if (document.rimShading) {
-        std::vector<PieFacts> gathered;
-        *rims = rimWalls(factsOf(document, served, gathered), served.session->records());
-    }
-    return [&document, &fileName, &records, &text, rims](cairo_t* cr) {
+    std::vector<PieFacts> gathered;
+    auto rules = std::make_shared<const PaintRules>(paintRules(
+        document, records, [&]() -> const auto& { return factsOf(document, served, gathered); }));
+    return [&document, &fileName, &records, &text, rules](cairo_t* cr) {
         setPdfTitle(cr, pdfTitle(document, fileName));
-        paintChart(cr, document, records, text, rims.get());
+        paintChart(cr, document, records, text, *rules);
     };
 }
 

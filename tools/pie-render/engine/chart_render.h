@@ -11,8 +11,8 @@
 #include "document/chart_document.h"
 #include "document/chart_input.h"
 #include "session/chart_session.h"
-#include "session/rim_walls.h"
 #include "paint/picture_file.h"
+#include "paint/record_paint.h"
 #include "picture/picture_layout.h"
 #include "paint/svg_writer.h"
 #include "text/text_layout.h"
@@ -75,11 +75,11 @@ ServedDocument serveDocument(const ChartDocument& document, CreatePiePlotFn crea
                              const TextEngine& text);
 
 // Paints the records (the plug-in's, then pie-render's own) on a context
-// whose surface is the document's device size.
-// Rim walls in `rims` (when given) are painted shaded along the curve.
+// whose surface is the document's device size, by the document's rules
+// (paintRules).
 void paintChart(cairo_t* cr, const ChartDocument& document,
                 const std::vector<const DisplayRecord*>& records, const TextEngine& text,
-                const RimWalls* rims = nullptr);
+                const PaintRules& rules);
 
 // A picture pixel is a CSS pixel: a PNG at scale S states 96 x S dots per
 // inch, so that it is placed on a page at the size it shows on a screen.

@@ -1,8 +1,5 @@
 #include "paint/record_painter.h"
 
-#include "paint/rim_shading.h"
-#include "paint/shape_paint.h"
-#include "session/host_records.h"
 
 namespace pie_render {
 
@@ -35,14 +32,7 @@ void useLogicalSpace(cairo_t* cr, double surfaceHeight, double scale) {
 }
 
 void RecordPainter::paint(const DisplayRecord& record) {
-    if (frames_.take(record)) return;
-    switch (record.kind) {
-        case REC_FILL: fill_ = refhost::decodeFill(record.as.fill); break;
-        case REC_PIE:
-        case REC_POLYGON:
-        case kHostPolylineRecord: paintShape(record); break;
-        default: break;  // REC_END, and pieces outside a frame, draw nothing
-    }
+    if (const PaintStep step = paint_.take(cr_, record); step.shape) emitShape(*step.shape);
 }
 
 void RecordPainter::finish() {
@@ -50,21 +40,16 @@ void RecordPainter::finish() {
     // with its layout rather than laid out again.
     const TextFrames::Frame* previous = nullptr;
     FrameLayout layout;
-    for (const TextFrames::Frame& frame : frames_.all()) {
+    for (const TextFrames::Frame& frame : paint_.frames()) {
         if (previous == nullptr || !sameFrameText(*previous, frame)) layout = text_.layOut(frame);
         previous = &frame;
         text_.draw(cr_, layout, frame.front()->as.frame);
     }
-    frames_.clear();
+    paint_.clearFrames();
 }
 
-// Fills the shape by the fill in force, then strokes its outline.
-void RecordPainter::paintShape(const DisplayRecord& record) {
-    TracedShape shape;
-    if (!traceShape(cr_, record, &shape)) return;
-    ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
-    if (rims_ != nullptr)
-        if (const auto wall = rims_->find(&record); wall != rims_->end()) paint = shadedRim(paint, wall->second);
+// Fills the traced shape, then strokes its outline.
+void RecordPainter::emitShape(const ShapePaint& paint) {
     cairo_pattern_t* pattern = patternOf(paint);
     if (paint.kind == ShapePaint::Kind::solid) setColour(cr_, paint.colour);
     if (pattern) cairo_set_source(cr_, pattern);

@@ -9,13 +9,10 @@
 
 #include "document/picture_size.h"
 #include "document/forbidden_characters.h"
+#include "paint/record_paint.h"
 #include "paint/record_painter.h"
-#include "session/host_records.h"
 #include "session/record_tags.h"
-#include "paint/rim_shading.h"
-#include "paint/shape_paint.h"
 #include "paint/svg_number.h"
-#include "text/text_frames.h"
 
 namespace pie_render {
 
@@ -171,10 +168,11 @@ constexpr std::size_t kBodyBytesPerRecord = 160;
 // gradients it needs into the definitions.
 class SvgBuilder {
 public:
+    // The rules must outlive the builder.
     SvgBuilder(const ChartDocument& document, const std::vector<PieFacts>& pies,
-               const std::vector<PieWords>& words, const TextEngine& text, RimWalls rims,
+               const std::vector<PieWords>& words, const TextEngine& text, const PaintRules& rules,
                std::size_t records)
-        : pies_(pies), words_(words), text_(text), rims_(std::move(rims)),
+        : pies_(pies), words_(words), text_(text), paint_(rules),
           height_(double(document.picture.height) * kUnitsPerPixel),
           surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
           cr_(cairo_create(surface_)), idsGiven_(pies.size()) {
@@ -193,20 +191,10 @@ public:
     SvgBuilder& operator=(const SvgBuilder&) = delete;
 
     void add(const DisplayRecord& record) {
-        if (frames_.take(record)) return;
-        switch (record.kind) {
-            case REC_FILL:
-                enter(tagOf(record));
-                fill_ = refhost::decodeFill(record.as.fill);
-                break;
-            case REC_PIE:
-            case REC_POLYGON:
-            case kHostPolylineRecord:
-                enter(tagOf(record));
-                writeShape(record);
-                break;
-            default: break;  // REC_END, and pieces outside a frame, draw nothing
-        }
+        const PaintStep step = paint_.take(cr_, record);
+        if (!step.drawing) return;
+        enter(tagOf(record));
+        if (step.shape) writeShape(*step.shape);
     }
 
     // Closes the shapes' groups, then writes every frame, in stream order,
@@ -214,11 +202,11 @@ public:
     void finish() {
         leavePie();
         leaveLegend();
-        if (frames_.all().empty()) return;
+        if (paint_.frames().empty()) return;
         body_ += "<g class=\"text\">\n";
-        for (const TextFrames::Frame& frame : frames_.all()) writeFrame(frame);
+        for (const TextFrames::Frame& frame : paint_.frames()) writeFrame(frame);
         body_ += "</g>\n";
-        frames_.clear();
+        paint_.clearFrames();
     }
 
     const std::string& body() const { return body_; }
@@ -412,11 +400,8 @@ private:
         return id;
     }
 
-    void writeShape(const DisplayRecord& record) {
-        TracedShape shape;
-        if (!traceShape(cr_, record, &shape)) return;
-        ShapePaint paint = paintFor(fill_, shape, record.kind == kHostPolylineRecord);
-        if (const auto wall = rims_.find(&record); wall != rims_.end()) paint = shadedRim(paint, wall->second);
+    // The shape traced on the context, painted so.
+    void writeShape(const ShapePaint& paint) {
         body_ += "<path d=\"";
         appendPathData(body_);
         body_ += '"';
@@ -497,12 +482,10 @@ private:
     const std::vector<PieFacts>& pies_;
     const std::vector<PieWords>& words_;
     const TextEngine& text_;
-    RimWalls rims_;
+    RecordPaint paint_;
     double height_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
-    std::optional<refhost::Fill> fill_;
-    TextFrames frames_;
     std::string body_, defs_;
     int gradients_ = 0;
     int32_t openPie_ = kNoTag;
@@ -529,8 +512,8 @@ std::string chartDescription(const std::string& documentDescription,
 SvgPieces svgPieces(const ChartDocument& document, const std::vector<PieFacts>& pies,
                     const std::vector<const DisplayRecord*>& records, const TextEngine& text, SvgUnit unit) {
     const std::vector<PieWords> words = chartWords(pies, document);
-    SvgBuilder builder(document, pies, words, text, document.rimShading ? rimWalls(pies, records) : RimWalls{},
-                       records.size());
+    const PaintRules rules = paintRules(document, records, [&pies]() -> const auto& { return pies; });
+    SvgBuilder builder(document, pies, words, text, rules, records.size());
     for (const DisplayRecord* record : records) builder.add(*record);
     builder.finish();
 

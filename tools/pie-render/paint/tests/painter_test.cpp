@@ -75,7 +75,8 @@ Image paint(const Stream& stream, const pie_render::TextEngine& text) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     pie_render::useLogicalSpace(cr, kSide, 1.0);
-    pie_render::RecordPainter painter(cr, text);
+    const pie_render::PaintRules rules;
+    pie_render::RecordPainter painter(cr, text, rules);
     for (const DisplayRecord* record : stream.all()) painter.paint(*record);
     painter.finish();
     cairo_destroy(cr);
