@@ -157,7 +157,7 @@ def render_many(documents: Iterable[Any], format: str = "png", *, client: Any = 
     worker thread busy (`chunk_size` documents a task, if given).
 
     Each item of the result is the picture's bytes, or with `out_dir` the
-    path of the file written there (named by `names`, else a path
+    absolute path of the file written there (named by `names`, else a path
     document's own name, else chart-N; the format's extension added), or
     the exception the document ended in (DocumentError, FileNotFoundError,
     ...): `results.failures` lists them with their indexes. A file is
@@ -184,6 +184,8 @@ def render_many(documents: Iterable[Any], format: str = "png", *, client: Any = 
 
     staging = None
     if out_dir is not None:
+        # Absolute, as a worker elsewhere has a working folder of its own.
+        out_dir = os.path.abspath(out_dir)
         os.makedirs(out_dir, exist_ok=True)
         staging = tempfile.mkdtemp(prefix=".dorna-batch-", dir=out_dir)
     settings = _Settings(format, width, height, scale, svg_units,

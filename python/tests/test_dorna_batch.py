@@ -39,7 +39,7 @@ def test_each_kind_of_document_in_order_with_failures_at_their_index(tmp_path):
     assert seen[-1] == (9, 9) and [done for done, _ in seen] == sorted(done for done, _ in seen)
 
 
-def test_out_dir_gets_whole_files_named_by_documents_or_names(tmp_path):
+def test_out_dir_gets_whole_files_named_by_documents_or_names(tmp_path, monkeypatch):
     out = tmp_path / "out"
     out.mkdir()
     (out / "chart-1.png").write_bytes(b"old")
@@ -56,7 +56,8 @@ def test_out_dir_gets_whole_files_named_by_documents_or_names(tmp_path):
     assert (out / "chart-1.png").read_bytes() == b"old"
     assert sorted(path.name for path in out.iterdir()) == [
         "01-flat-pie.png", "chart-0.png", "chart-1.png", "sales.png"]
-    named = dorna.render_many([_small(0), _small(1)], "pdf", out_dir=tmp_path / "new",
+    monkeypatch.chdir(tmp_path)
+    named = dorna.render_many([_small(0), _small(1)], "pdf", out_dir="new",
                               names=["north", "south"])
     assert named == [str(tmp_path / "new" / "north.pdf"), str(tmp_path / "new" / "south.pdf")]
 
