@@ -74,14 +74,21 @@ PieRooms::PieRooms(const std::vector<PieFacts>& pies, const PlotRect& bounds)
 
 Box PieRooms::roomOf(std::size_t index) const {
     const PieFacts& pie = pies_[index];
-    Box room = plot_;
+    Box room = cellOf(index);
     if (pie.title) {
         const TextBeginFields& title = pie.title->box;
         if (title.bottom >= pie.cy) room.top = std::min(room.top, double(title.bottom) - kTitleGap);
         else room.bottom = std::max(room.bottom, double(title.top) + kTitleGap);
     }
-    const auto [top, bottom] = pieSpan(pie);
-    const auto [left, right] = pieReach(pie);
+    return room;
+}
+
+Box PieRooms::cellOf(std::size_t index) const {
+    const PieFacts& pie = pies_[index];
+    Box room = plot_;
+    // Plain names, not structured bindings: lambdas below take them.
+    const std::pair<double, double> span = pieSpan(pie), reach = pieReach(pie);
+    const double top = span.first, bottom = span.second, left = reach.first, right = reach.second;
     const auto other = [&](std::size_t i) { return i != index; };
     // In the same row: spans that overlap; in the same column: reaches.
     const auto sameRow = [&](std::size_t i) { return other(i) && drawn_.box(i).bottom < top && bottom < drawn_.box(i).top; };

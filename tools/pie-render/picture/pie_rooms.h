@@ -25,6 +25,8 @@ public:
     PieRooms(const std::vector<PieFacts>& pies, const PlotRect& bounds);
     // The room of `pies[index]`.
     Box roomOf(std::size_t index) const;
+    // The same, its own title not taken out.
+    Box cellOf(std::size_t index) const;
     // Every pie's box (its span and reach), by index.
     const BoxGrid& boxes() const { return drawn_; }
 
