@@ -87,6 +87,8 @@ def test_pandas_faults_name_the_column_and_row(make, error, words):
      "number from 0 to 1e+15", "series[0].values[1]"),
     (lambda: dorna.pie({1: 1, "1": 2}), "key '1' (categories[1]): duplicate category name",
      "categories[1]"),
+    (lambda: dorna.pie({"B": 2, " ": 1}), "key ' ' (categories[1]): a category needs a name",
+     "categories[1]"),
     (lambda: dorna.pie(_frame(**{"2023": [3, 1], "2024": [0, 0]})),
      "column '2024' (series[1]): the values add up to 0", "series[1]"),
     (lambda: dorna.pie({"a": 1}, first_slice_angle=5000),
