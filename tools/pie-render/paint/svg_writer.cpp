@@ -201,7 +201,7 @@ public:
     // in a layer of text above them all.
     void finish() {
         leavePie();
-        leaveLegend();
+        leaveDecorative();
         if (paint_.frames().empty()) return;
         body_ += "<g class=\"text\">\n";
         for (const TextFrames::Frame& frame : paint_.frames()) writeFrame(frame);
@@ -232,7 +232,7 @@ private:
         const char* decorative = tag.slice == kLegendTag && tag.pie == kNoTag ? "legend"
                                  : tag.slice == kLeaderLineTag              ? "leader-lines"
                                                                             : nullptr;
-        if (decorative == nullptr || decorative_ != decorative) leaveLegend();
+        if (decorative == nullptr || decorative_ != decorative) leaveDecorative();
         const PieFacts* pie = pieOf(tag.pie);
         const int32_t pieIndex = pie ? tag.pie : kNoTag;
         if (pieIndex != openPie_) {
@@ -293,7 +293,7 @@ private:
         body_ += ">\n";
     }
 
-    void leaveLegend() {
+    void leaveDecorative() {
         if (decorative_.empty()) return;
         body_ += "</g>\n";
         decorative_.clear();
@@ -313,6 +313,8 @@ private:
     void leavePie() {
         leaveSlice();
         if (openPie_ == kNoTag) return;
+        // A pie's leader lines are in its group: the next pie's get their own.
+        leaveDecorative();
         body_ += "</g>\n";
         openPie_ = kNoTag;
     }

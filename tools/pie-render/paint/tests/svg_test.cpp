@@ -59,6 +59,7 @@ struct Element {
 bool isSliceGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "slice"; }
 bool isLegendGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "legend"; }
 bool isLeaderGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "leader-lines"; }
+bool isPieGroup(const Element* e) { return e->name == "g" && e->attribute("class") == "pie"; }
 
 const Element* enclosing(const Element* e, bool (*test)(const Element*)) {
     for (const Element* up = e->parent; up != nullptr; up = up->parent)
@@ -234,6 +235,15 @@ TEST_P(GallerySvg, EveryShapeIsDrawnInsideItsSlicesGroupAndTextIsText) {
         else EXPECT_NE(enclosing(path, isSliceGroup), nullptr);
     }
     EXPECT_EQ(int(paths.size()) - legendSwatches, shapeRecords(drawn.dump));
+    // No pie's group inside another's; leader lines directly in their pie's.
+    for (const Element* group : drawn.svg->all("g")) {
+        if (isPieGroup(group)) {
+            EXPECT_EQ(enclosing(group, isPieGroup), nullptr) << group->attribute("aria-label");
+        }
+        if (isLeaderGroup(group)) {
+            EXPECT_TRUE(isPieGroup(group->parent));
+        }
+    }
     // Text comes after every shape, so no shape hides it; a label names its
     // slice's group, a title its pie's.
     std::map<std::string, const Element*> groups;
@@ -282,6 +292,28 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, GallerySvg, ::testing::ValuesIn(pie_render_test::galleryDocuments()),
                          testName);
+
+// Two pies with leader lines: each pie's lines in a group of their own,
+// inside that pie's group, the second pie's beside the first's.
+TEST(Svg, EachPiesLeaderLinesAreInTheirOwnGroup) {
+    pie_render_test::ScratchFolder folder;
+    pie_render_test::writeFile(folder.file("two.json"), R"({"width": 800, "height": 400,
+        "categories": ["Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Eta", "Theta"],
+        "labels": {"name": true, "percent": true},
+        "series": [{"name": "One", "values": [40, 20, 10, 5, 3, 2, 1, 1]},
+                   {"name": "Two", "values": [30, 25, 15, 5, 4, 2, 1, 1]}]})");
+    const Drawn drawn = draw(folder.file("two.json"));
+    ASSERT_TRUE(drawn.svg);
+    std::vector<std::string> owners;
+    for (const Element* group : drawn.svg->all("g")) {
+        if (!isLeaderGroup(group)) continue;
+        EXPECT_FALSE(group->all("path").empty());
+        ASSERT_TRUE(isPieGroup(group->parent));
+        EXPECT_EQ(enclosing(group->parent, isPieGroup), nullptr);
+        owners.push_back(group->parent->attribute("aria-label").substr(0, 4));
+    }
+    EXPECT_EQ(owners, (std::vector<std::string>{"One:", "Two:"}));
+}
 
 // The texts of the frames that name the group as theirs, in order.
 std::vector<const Element*> textsFor(const Element& svg, const Element& group) {
