@@ -90,6 +90,9 @@ struct Label {
     double ux = 0, uy = 0;     // outward from the pie's centre through there
     double reach = 0;          // the longest radial part that leaves the level part its length
     double slantX = 0;         // where a slanted first part bends
+    // Beside the pie's title, the farthest level (up or down) its line can
+    // reach passing the title's near corner.
+    double levelLimit = 0;
     double width = 0, height = 0;
     std::optional<RelaidText> relaid;  // its text laid out again
     double middle = 0;
@@ -121,8 +124,8 @@ std::vector<ColumnEntry> entriesOf(const std::vector<Label>& labels) {
         const double far = label.py + label.uy * label.reach;
         e.lowest = std::min(label.py, far) - kBandSlack;
         e.highest = std::max(label.py, far) + kBandSlack;
-        if (label.uy > 1e-9) e.highest = 1e12;
-        else if (label.uy < -1e-9) e.lowest = -1e12;
+        if (label.uy > 1e-9) e.highest = label.levelLimit;
+        else if (label.uy < -1e-9) e.lowest = label.levelLimit;
         e.wish = label.py + label.uy * std::min(kRadialStub, label.reach);
         entries.push_back(e);
     }
@@ -131,13 +134,19 @@ std::vector<ColumnEntry> entriesOf(const std::vector<Label>& labels) {
 
 class PieLabels {
 public:
-    PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const Box& room,
+    // `room` is the pie's room under (over) its title, `cell` the same
+    // without the title: the columns take the cell's height where the title
+    // stands between them.
+    PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const Box& room, const Box& cell,
               const std::vector<const DisplayRecord*>& records, TextWidths& widths, const LabelGround& ground)
-        : spec_(spec), pie_(pie), records_(records), widths_(widths), room_(room),
+        : spec_(spec), pie_(pie), records_(records), widths_(widths), room_(room), column_(room),
           ground_(ground) {
         const auto [left, right] = pieReach(pie);
         leftColumn_ = left - kColumnGap;
         rightColumn_ = right + kColumnGap;
+        if (pie.title && pie.title->box.left > leftColumn_ && pie.title->box.right < rightColumn_)
+            (pie.title->box.bottom >= pie.cy ? column_.top : column_.bottom) =
+                pie.title->box.bottom >= pie.cy ? cell.top : cell.bottom;
     }
 
     // Lays the pie's outside labels out in its two columns; what cannot
@@ -159,6 +168,7 @@ public:
         if (!left_.empty()) {
             note = noteText(sides);
             room_.bottom += noteHeight_ + kGap;
+            column_.bottom = std::max(column_.bottom, room_.bottom);
             standBoth(sides, all);
             note.reset();
             if (!left_.empty()) {
@@ -200,9 +210,28 @@ private:
         const double out = std::abs(label.ux);
         label.reach = std::max(0.0, out > 1e-9 ? toColumn / out : 1e12);
         label.slantX = label.right ? rightColumn_ - kLeastLevel : leftColumn_ + kLeastLevel;
+        label.levelLimit = titleLevelLimit(label);
         label.width = double(frame.box.right) - frame.box.left;
         label.height = double(frame.box.top) - frame.box.bottom;
         return label;
+    }
+
+    // Beside a title above (below) the pie, a line slanted to a level past
+    // the title's bottom (top) keeps under (over) the title's near corner:
+    // from the rim to slantX it rises (falls) no more than that allows.
+    double titleLevelLimit(const Label& label) const {
+        const bool upper = label.uy > 0;
+        const double far = upper ? 1e12 : -1e12;
+        const double titleLevel = upper ? room_.top : room_.bottom;
+        if (upper ? column_.top <= room_.top : column_.bottom >= room_.bottom) return far;
+        const TextBeginFields& title = pie_.title->box;
+        const double edge = label.right ? title.right + kGap : title.left - kGap;
+        const double run = label.right ? edge - label.px : label.px - edge;
+        const double full = std::abs(label.slantX - label.px);
+        if (run <= 0) return far;
+        if (full <= run) return titleLevel;
+        const double limit = label.py + (titleLevel - label.py) * full / run;
+        return upper ? std::max(limit, titleLevel) : std::min(limit, titleLevel);
     }
 
     double roomBeside(const Label& label) const {
@@ -296,7 +325,7 @@ private:
     }
 
     bool fitsBoth(std::vector<Label> (&sides)[2]) const {
-        const double room = room_.top - room_.bottom;
+        const double room = column_.top - column_.bottom;
         return heightOf(sides[0]) <= room && heightOf(sides[1]) <= room && fits(sides[0]) && fits(sides[1]);
     }
 
@@ -309,7 +338,7 @@ private:
         for (int s = 0; s < 2; ++s)
             for (std::size_t i = 0; i < base[s].size(); ++i) ranked.push_back({base[s][i].slice->value, {s, i}});
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        const double room = room_.top - room_.bottom;
+        const double room = column_.top - column_.bottom;
         const double nearVertical = std::sin(40 * kPi / 180);
         // No more than both columns' heights hold.
         std::size_t most = 0;
@@ -360,7 +389,7 @@ private:
         const auto at = std::upper_bound(side.begin(), side.end(), label,
                                          [](const Label& a, const Label& b) { return a.angle < b.angle; });
         const auto placed = side.insert(at, label);
-        if (heightOf(side) <= room_.top - room_.bottom && fits(side)) return true;
+        if (heightOf(side) <= column_.top - column_.bottom && fits(side)) return true;
         side.erase(placed);
         return false;
     }
@@ -373,7 +402,7 @@ private:
     void balance(std::vector<Label> (&sides)[2]) {
         constexpr int kMostCrossed = 32;
         const double nearVertical = std::sin(40 * kPi / 180);
-        const double room = room_.top - room_.bottom;
+        const double room = column_.top - column_.bottom;
         for (int move = 0; move < kMostCrossed; ++move) {
             bool moved = false;
             for (int s = 0; s < 2 && !moved; ++s) {
@@ -382,7 +411,7 @@ private:
                 // A label or two across helps a side a little short, not one far over.
                 if (from.empty() || heightOf(from) > 2 * room) continue;
                 std::vector<ColumnEntry> entries = entriesOf(from);
-                const std::vector<std::size_t> short_ = stackColumn(entries, room_.bottom, room_.top, kGap);
+                const std::vector<std::size_t> short_ = stackColumn(entries, column_.bottom, column_.top, kGap);
                 if (short_.empty() && heightOf(from) <= room) continue;
                 const bool upper = short_.empty() ? from.front().uy > 0 : from[short_.front()].uy > 0;
                 Label candidate = upper ? from.front() : from.back();
@@ -412,22 +441,23 @@ private:
         if (wasRight) label.angle = upper ? turned - kPi / 2 : kPi + (turned - 3 * kPi / 2);
         else label.angle = upper ? -kPi - (turned - kPi / 2) : 3 * kPi / 2 - turned;
         const auto [top, bottom] = pieSpan(pie_);
+        // Its level part over (under) the pie stays clear of the title.
         if (upper) {
             label.bandLow = label.wish = std::max(top, label.py) + kClearance + label.height / 2;
-            label.bandHigh = 1e12;
+            label.bandHigh = room_.top - label.height / 2;
         } else {
             label.bandHigh = label.wish = std::min(bottom, label.py) - kClearance - label.height / 2;
-            label.bandLow = -1e12;
+            label.bandLow = room_.bottom + label.height / 2;
         }
     }
 
     void stand(std::vector<Label>& side) {
-        const double room = room_.top - room_.bottom;
+        const double room = column_.top - column_.bottom;
         leaveOutSmallest(side, [&](const std::vector<Label>& kept) { return heightOf(kept) <= room; });
         // What is kept fits; a last pass holds each label in its band.
         for (int round = 0; round < 64; ++round) {
             std::vector<ColumnEntry> entries = entriesOf(side);
-            const std::vector<std::size_t> short_ = stackColumn(entries, room_.bottom, room_.top, kGap);
+            const std::vector<std::size_t> short_ = stackColumn(entries, column_.bottom, column_.top, kGap);
             for (std::size_t i = 0; i < side.size(); ++i) side[i].middle = entries[i].middle;
             if (short_.empty()) return;
             leaveOutAround(side, short_, round == 63);
@@ -436,7 +466,7 @@ private:
 
     bool fits(std::vector<Label>& side) const {
         std::vector<ColumnEntry> entries = entriesOf(side);
-        return stackColumn(entries, room_.bottom, room_.top, kGap).empty();
+        return stackColumn(entries, column_.bottom, column_.top, kGap).empty();
     }
 
     double smallestFont(const std::vector<Label>& side) const {
@@ -459,7 +489,7 @@ private:
                          [&](std::size_t a, std::size_t b) { return side[a].slice->value < side[b].slice->value; });
         std::vector<bool> out(side.size(), false);
         double height = heightOf(side);
-        const double room = room_.top - room_.bottom;
+        const double room = column_.top - column_.bottom;
         for (std::size_t k = 0; k < bySize.size() && height > room; ++k) {
             out[bySize[k]] = true;
             height -= side[bySize[k]].height + kGap;
@@ -606,7 +636,8 @@ private:
         // the pie rises (falls) straight up (down) from the rim, clear of its
         // own side's column.
         const double t = std::abs(label.uy) > 1e-9 ? (middle - label.py) / label.uy : 0;
-        const bool radial = !label.crossed && t <= label.reach + kBandSlack;
+        const bool besideTitle = middle > room_.top || middle < room_.bottom;
+        const bool radial = !label.crossed && !besideTitle && t <= label.reach + kBandSlack;
         const double along = std::clamp(t, 0.0, label.reach);
         const double bendX = radial ? label.px + label.ux * along : label.crossed ? label.px : label.slantX;
         const double bendY = radial ? label.py + label.uy * along : middle;
@@ -631,6 +662,7 @@ private:
     const std::vector<const DisplayRecord*>& records_;
     TextWidths& widths_;
     Box room_;
+    Box column_;  // where the columns stand: the room, or beside the title the cell
     double leftColumn_ = 0, rightColumn_ = 0;
     // Of a label left out, only what its note and its frame's removal need:
     // most of a huge pie's labels end here.
@@ -807,7 +839,7 @@ LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFa
         }
         const std::size_t index = std::size_t(&pie - pies.data());
         if (labels.empty() || (!joined && placedLabelsServe(index, outside, labelGrid, pies, rooms, bounds))) continue;
-        PieLabels layout(spec, pie, rooms.roomOf(index), records, widths, ground);
+        PieLabels layout(spec, pie, rooms.roomOf(index), rooms.cellOf(index), records, widths, ground);
         layout.layOut(labels, edits, leaders);
         shortfall.leftOut += layout.leftOut();
         shortfall.leftOutAbove += layout.leftOutAbove();
