@@ -23,14 +23,20 @@ char firstNonBlank(const std::string& text) {
     return i < text.size() ? text[i] : '\0';
 }
 
+// How messages name the style, if one is given.
+std::optional<std::string> styleName(const DataFileOptions& options) {
+    if (options.styleText) return std::string("style");
+    if (options.styleFile) return documentName(*options.styleFile);
+    return std::nullopt;
+}
+
 nlohmann::json styleOf(const DataFileOptions& options) {
     nlohmann::json style = nlohmann::json::object();
-    if (options.styleFile) {
-        const std::string name = documentName(*options.styleFile);
+    if (const auto name = styleName(options)) {
         try {
-            style = parseDocument(readDocumentText(*options.styleFile));
+            style = parseDocument(options.styleText ? *options.styleText : readDocumentText(*options.styleFile));
         } catch (const SyntaxError& error) {
-            throw error.named(name);
+            throw error.named(*name);
         }
     }
     if (!style.is_object()) return style;
@@ -53,7 +59,7 @@ ChartDocument loadDataFile(const std::string& fileName, const std::string& text,
         return readCsvChart(text, reading, style);
     } catch (const StyleError& error) {
         // Fields of the command line alone are named with the data they style.
-        throw error.named(options.styleFile ? documentName(*options.styleFile) : name);
+        throw error.named(styleName(options).value_or(name));
     } catch (const DocumentError& error) {
         throw error.named(name);
     }
@@ -63,7 +69,8 @@ ChartDocument loadDataFile(const std::string& fileName, const std::string& text,
 
 bool DataFileOptions::stated() const {
     return reading.separator || reading.decimalMark || reading.header || !reading.columns.empty() ||
-           !reading.excluded.empty() || reading.keepTotalRow || reading.decimals || styleFile || !fields.empty();
+           !reading.excluded.empty() || reading.keepTotalRow || reading.decimals || styleFile || styleText ||
+           !fields.empty();
 }
 
 bool isDataFile(const std::string& fileName, const std::string& text) {

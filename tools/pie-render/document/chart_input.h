@@ -17,6 +17,7 @@ namespace pie_render {
 struct DataFileOptions {
     CsvReading reading;
     std::optional<std::string> styleFile;  // a chart document without categories or series
+    std::optional<std::string> styleText;  // the same given as text (named "style" in messages)
     nlohmann::json fields = nlohmann::json::object();  // laid over the style's (the command line's)
 
     bool stated() const;  // anything given, which a chart document would not use

@@ -109,6 +109,7 @@ Call readOptions(const dorna_render_options* given) {
         pie_render::EncodingRun::library);
     if (options.plugin_path != nullptr) call.job.pluginPath = options.plugin_path;
     if (options.document_name != nullptr) call.job.fileName = options.document_name;
+    if (options.style != nullptr) call.job.request.data.styleText = options.style;
     return call;
 }
 

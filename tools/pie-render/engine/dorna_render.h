@@ -9,9 +9,11 @@
  * report. It prints nothing: every message comes back in the result.
  *
  * A CSV or TSV table draws too (docs/chart-document.md, "Data files"), in
- * the default style: text whose document_name ends in .csv or .tsv, or
- * that opens with neither "{" nor "[" under a name not ending in .json.
- * Its faults carry the table's line and column.
+ * the default style or the one the options' `style` gives: text whose
+ * document_name ends in .csv or .tsv, or that opens with neither "{" nor
+ * "[" under a name not ending in .json. Its faults carry the table's line
+ * and column; what it says that a reader may not expect (a total row left
+ * out, percentages that do not add up to 100) comes back as warnings.
  *
  * Every call returns a result object that the caller owns and releases with
  * dorna_render_result_free. Only when memory for the result itself cannot be
@@ -112,6 +114,11 @@ typedef struct dorna_render_options {
     const char* document_name;
     /* Threads a single large PNG may be encoded on; 0: one. */
     int32_t encode_threads;
+    /* With a CSV or TSV text: its style, a chart document without categories
+       or series (JSON text, NUL-ended), as pie-render's --style; its faults
+       are named "style: PATH: ...". NULL: the default style. Beside a chart
+       document it is refused (DORNA_RENDER_DOCUMENT_ERROR). */
+    const char* style;
 } dorna_render_options;
 
 /* The opaque answer of every call. */

@@ -12,8 +12,7 @@ namespace {
 
 // The end of the last field. Move it to the new last field when one is
 // added; the assertion stops a build that grew the struct without it.
-constexpr std::size_t kKnownSize = offsetof(dorna_render_options, encode_threads) +
-                                   sizeof(dorna_render_options::encode_threads);
+constexpr std::size_t kKnownSize = offsetof(dorna_render_options, style) + sizeof(dorna_render_options::style);
 static_assert(sizeof(dorna_render_options) - kKnownSize < alignof(dorna_render_options),
               "a field was added after the one kKnownSize names");
 

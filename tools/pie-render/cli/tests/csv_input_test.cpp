@@ -250,6 +250,58 @@ TEST(CsvInput, TheLibraryDrawsTablesToo) {
     dorna_render_result_free(refused);
 }
 
+// A style beside the table draws what --style draws; its faults are the
+// style's, a table's warnings come back in the result, and a chart document
+// states its own style.
+TEST(CsvInput, TheLibraryTakesAStyleBesideATable) {
+    ScratchFolder folder;
+    const std::string style = R"({"hole": 40, "legend": {"position": "bottom"}, "labels": {"value": true}})";
+    writeFile(folder.file("energy.csv"), kEnergy);
+    writeFile(folder.file("style.json"), style);
+    ASSERT_EQ(runTool({folder.file("energy.csv"), "--style", folder.file("style.json"), "-o",
+                       folder.file("command.png")})
+                  .exitStatus,
+              0);
+    const auto draw = [](const std::string& text, const char* styleText, const char* name) {
+        dorna_render_options options;
+        dorna_render_options_init(&options);
+        options.document_name = name;
+        options.style = styleText;
+        return dorna_render_document(text.data(), text.size(), &options);
+    };
+    dorna_render_result* drawn = draw(kEnergy, style.c_str(), "energy.csv");
+    ASSERT_EQ(dorna_render_result_status(drawn), DORNA_RENDER_OK) << dorna_render_result_message(drawn);
+    std::size_t size = 0;
+    const unsigned char* bytes = dorna_render_result_data(drawn, &size);
+    writeFile(folder.file("library.png"), std::string(reinterpret_cast<const char*>(bytes), size));
+    dorna_render_result_free(drawn);
+    expectSamePicture(folder.file("command.png"), folder.file("library.png"));
+
+    const struct {
+        std::string text;
+        const char* style;
+        const char* name;
+        dorna_render_status status;
+        std::string message;  // its start; for OK, the one warning
+    } cases[] = {
+        {kEnergy, R"({"hole": 120})", "energy.csv", DORNA_RENDER_DOCUMENT_ERROR, "style: hole: expected a whole number"},
+        {kEnergy, "{\"hole\": }", "energy.csv", DORNA_RENDER_DOCUMENT_ERROR, "style:1:10: syntax error"},
+        {kEnergyDocument, "{}", "energy.json", DORNA_RENDER_DOCUMENT_ERROR,
+         "energy.json: a chart document states its own style and data"},
+        {"Item,Amount\nRent,1200\nFood,450\nTotal,1650\n", "{}", "bank.csv", DORNA_RENDER_OK,
+         "4:1: the last row \"Total\" is the sum of the rows above"},
+    };
+    for (const auto& c : cases) {
+        dorna_render_result* result = draw(c.text, c.style, c.name);
+        EXPECT_EQ(dorna_render_result_status(result), c.status) << dorna_render_result_message(result);
+        const char* said = c.status == DORNA_RENDER_OK ? dorna_render_result_warning(result, 0)
+                                                      : dorna_render_result_message(result);
+        ASSERT_NE(said, nullptr) << c.message;
+        EXPECT_EQ(std::string(said).substr(0, c.message.size()), c.message);
+        dorna_render_result_free(result);
+    }
+}
+
 // The gallery's data files draw in their styles (examples/styles/NAME.json)
 // in every format, say nothing, and check clean.
 TEST(CsvInput, GalleryDataFilesDrawAndCheckClean) {
