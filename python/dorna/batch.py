@@ -22,6 +22,7 @@ from pathlib import Path
 from typing import Any
 
 from . import _library, rendering
+from .errors import DocumentError
 
 # Chunks per thread of the pool or the cluster: enough that a slow chunk or
 # a lost worker leaves the others something to do.
@@ -203,6 +204,9 @@ def render_many(documents: Iterable[Any], format: str = "png", *, client: Any = 
     finally:
         if staging is not None:
             shutil.rmtree(staging, ignore_errors=True)
+    for index, error in results.failures:
+        if isinstance(error, DocumentError) and hasattr(documents[index], "in_users_terms"):
+            results[index] = _indexed(documents[index].in_users_terms(error), index)
     return results
 
 

@@ -39,7 +39,8 @@ class Chart:
     `warnings` holds the warnings of the latest drawing or check (a font
     this machine lacks, ...), since the library prints nothing.
 
-    In a notebook the chart shows itself (as SVG, else PNG).
+    In a notebook the chart shows itself (as HTML with the SVG inline, as
+    SVG, or as PNG).
     """
 
     def __init__(self, document: Mapping[str, Any]) -> None:
@@ -51,23 +52,29 @@ class Chart:
     def _keep(self, warning: str) -> None:
         self.warnings += (warning,)
 
+    def in_users_terms(self, error: DocumentError) -> DocumentError:
+        """`error` with the field it names told as the data named it (the
+        dict's key, the DataFrame's column and row) or by the option that
+        set it, its path kept; `error` itself when neither applies."""
+        place = self._table.place(error.path) if self._table else None
+        place = place or _options.option_for(error.path, self._options_given)
+        if place is None:
+            return error
+        words = f"{place} ({error.path}): "
+        message = error.message.replace(f"{error.path}: ", words, 1)
+        if words not in message:
+            message = words + message
+        return DocumentError(message, error.path, error.line, error.column)
+
     @contextlib.contextmanager
     def _in_users_terms(self) -> Iterator[None]:
-        # A field the library refuses is named as the data named it (the
-        # dict's key, the DataFrame's column and row) or by the option that
-        # set it, its path kept.
         try:
             yield
         except DocumentError as error:
-            place = self._table.place(error.path) if self._table else None
-            place = place or _options.option_for(error.path, self._options_given)
-            if place is None:
+            told = self.in_users_terms(error)
+            if told is error:
                 raise
-            words = f"{place} ({error.path}): "
-            message = error.message.replace(f"{error.path}: ", words, 1)
-            if words not in message:
-                message = words + message
-            raise DocumentError(message, error.path, error.line, error.column) from None
+            raise told from None
 
     def _draw(self, format: str, width: int | None, height: int | None,
               scale: float | None, svg_units: str = "px") -> bytes:

@@ -36,6 +36,9 @@ def test_each_kind_of_document_in_order_with_failures_at_their_index(tmp_path):
     assert [(index, type(error)) for index, error in results.failures] == [
         (5, dorna.DocumentError), (6, FileNotFoundError), (7, TypeError)]
     assert results[5].path == "kind" and results[5].index == 5
+    told = dorna.render_many([dorna.pie({"a": 1, "b": 1e16})])[0]
+    assert "key 'b' (series[0].values[1]): expected a number" in told.message
+    assert told.index == 0
     assert seen[-1] == (9, 9) and [done for done, _ in seen] == sorted(done for done, _ in seen)
 
 
