@@ -114,11 +114,5 @@ void Ledger::remove(const void* object) {
     info->released = true;
 }
 
-std::vector<std::pair<const void*, ObjectInfo>> Ledger::liveObjects() const {
-    std::vector<std::pair<const void*, ObjectInfo>> live;
-    for (const Entry& entry : entries_)
-        if (entry.object != nullptr && !entry.info.released) live.emplace_back(entry.object, entry.info);
-    return live;
-}
 
 }  // namespace refhost

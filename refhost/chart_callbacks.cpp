@@ -78,10 +78,14 @@ PiePlot* DORNA_CALL createPlotObject(ChartHost* self, const PlotMethods* methods
         if (bounds != &state.store.chart.bounds)
             state.ledger.violation("createPlotObject: bounds are not the chart's");
         auto* plot = static_cast<PiePlot*>(std::calloc(static_cast<size_t>(size), 1));
-        if (plot == nullptr) return nullptr;
+        if (plot == nullptr) {
+            noteMemoryShort();
+            return nullptr;
+        }
         std::memcpy(plot->hostHeader, kPlotMagic, sizeof kPlotMagic);
         plot->sortContext = state.owner;
         if (!state.ledger.add(plot, {ObjectType::plot, static_cast<uint32_t>(size), false, false})) {
+            noteMemoryShort();
             std::free(plot);
             return nullptr;
         }
@@ -312,6 +316,7 @@ RecordList HostState::buildRichText(const RichText& text) {
             record->as.text.length = static_cast<int32_t>(run.text.size());
         }
     } catch (...) {
+        noteMemoryShort();
         releaseList(head);
         return nullptr;
     }

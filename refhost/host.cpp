@@ -39,25 +39,23 @@ void HostState::install() {
 
 HostState::~HostState() {
     // Plots still alive are destroyed as a host would, then everything
-    // left is returned to the system without further accounting.
-    std::vector<PiePlot*> alive;
-    for (const auto& entry : plots) alive.push_back(entry.first);
-    for (PiePlot* plot : alive) {
-        const PlotMethods methods = plots[plot];
+    // left is returned to the system without further accounting. Nothing
+    // here allocates: a chart that failed for want of memory ends here too.
+    for (const auto& [plot, methods] : plots)
         if (methods.destroyPlot) methods.destroyPlot(plot);
-    }
-    for (const auto& entry : ledger.liveObjects()) {
-        if (entry.second.type != ObjectType::list) continue;
-        auto* head = reinterpret_cast<ListHead*>(const_cast<void*>(entry.first));
+    ledger.forEachLive([](const void* object, const ObjectInfo& info) {
+        if (info.type != ObjectType::list) return;
+        auto* head = reinterpret_cast<ListHead*>(const_cast<void*>(object));
         for (RecordEntry* node = head->first; node;) {
             RecordEntry* next = nextOf(node);
             delete node;
             node = next;
         }
         delete head;
-    }
-    for (const auto& entry : ledger.liveObjects())
-        if (entry.second.type != ObjectType::list) std::free(const_cast<void*>(entry.first));
+    });
+    ledger.forEachLive([](const void* object, const ObjectInfo& info) {
+        if (info.type != ObjectType::list) std::free(const_cast<void*>(object));
+    });
     for (void* object : quarantine) std::free(object);
 }
 
@@ -91,6 +89,12 @@ Release Host::release() const { return impl_->releaseMode; }
 Counts Host::live() const { return impl_->ledger.live(); }
 const std::vector<std::string>& Host::violations() const { return impl_->ledger.violations(); }
 bool Host::clean() const { return live() == Counts{} && violations().empty(); }
+bool Host::memoryRanShort() const { return memoryShortfalls() > impl_->shortfallsAtStart; }
+
+int64_t& memoryShortfalls() noexcept {
+    thread_local int64_t count = 0;
+    return count;
+}
 
 void Host::setFaultPlan(FaultPlan plan) { impl_->calls.setPlan(plan); }
 int64_t Host::failableCalls() const { return impl_->calls.counted(); }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <new>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,12 @@
 namespace refhost {
 
 struct HostState;
+
+// Allocations of the host's that failed for want of memory on this thread
+// (a host serves from one thread: each Host compares against the count when
+// it was made).
+int64_t& memoryShortfalls() noexcept;
+inline void noteMemoryShort() noexcept { ++memoryShortfalls(); }
 
 // The tables handed to the plug-in, each followed by the way back to the
 // state that answers them.
@@ -84,8 +91,13 @@ public:
 
     Counts live() const { return counts_; }
     const std::vector<std::string>& violations() const { return violations_; }
-    // Every live object, for the host's final clean-up.
-    std::vector<std::pair<const void*, ObjectInfo>> liveObjects() const;
+    // Every live object, for the host's final clean-up: visited in place,
+    // allocating nothing.
+    template <class Visit>
+    void forEachLive(Visit&& visit) const {
+        for (const Entry& entry : entries_)
+            if (entry.object != nullptr && !entry.info.released) visit(entry.object, entry.info);
+    }
 
 private:
     struct Entry {
@@ -246,6 +258,7 @@ struct HostState {
     std::map<std::tuple<int32_t, int32_t, int32_t>, RecordList> richTexts;
     std::deque<void*> quarantine;
     Release releaseMode;
+    int64_t shortfallsAtStart = memoryShortfalls();
 };
 
 struct Host::Impl : HostState {
@@ -298,6 +311,9 @@ template <typename Result, typename Body>
 Result guarded(Result onFailure, Body&& body) noexcept {
     try {
         return body();
+    } catch (const std::bad_alloc&) {
+        noteMemoryShort();
+        return onFailure;
     } catch (...) {
         return onFailure;
     }
@@ -306,6 +322,8 @@ template <typename Body>
 void guardedVoid(Body&& body) noexcept {
     try {
         body();
+    } catch (const std::bad_alloc&) {
+        noteMemoryShort();
     } catch (...) {
     }
 }

@@ -13,9 +13,13 @@ void* HostState::makeBlock(uint32_t bytes, bool cleared, bool hostOwned) {
     // A zero-byte request still gets a distinct block, as a zero-element array must.
     const size_t size = bytes == 0 ? 1 : bytes;
     void* block = cleared ? std::calloc(size, 1) : std::malloc(size);
-    if (block == nullptr) return nullptr;
+    if (block == nullptr) {
+        noteMemoryShort();
+        return nullptr;
+    }
     if (!cleared) std::memset(block, kUnclearedByte, size);
     if (ledger.add(block, {ObjectType::block, bytes, hostOwned, false})) return block;
+    noteMemoryShort();
     std::free(block);
     return nullptr;
 }

@@ -27,9 +27,13 @@ PointList* HostState::makePointList(int32_t count) {
         offsetof(PointList, points) + static_cast<uint64_t>(count) * sizeof(PlotPoint);
     if (bytes > kMaxPointListBytes) return nullptr;
     auto* list = static_cast<PointList*>(std::calloc(static_cast<size_t>(bytes), 1));
-    if (list == nullptr) return nullptr;
+    if (list == nullptr) {
+        noteMemoryShort();
+        return nullptr;
+    }
     list->count = count;
     if (ledger.add(list, {ObjectType::pointList, static_cast<uint32_t>(bytes), false, false})) return list;
+    noteMemoryShort();
     std::free(list);
     return nullptr;
 }

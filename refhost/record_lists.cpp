@@ -121,6 +121,7 @@ int32_t DORNA_CALL appendRecord(RenderServices* self, RecordList* list, DisplayR
             if (position == 0) state.pushFront(head, record);
             else state.pushBack(head, record);
         } catch (...) {
+            noteMemoryShort();
             if (made) state.releaseList(head);  // no empty list behind a handle
             return 0;
         }
@@ -252,6 +253,7 @@ RecordList DORNA_CALL copyRecordList(RenderServices* self, RecordList list) {
             try {
                 state.pushBack(copy, record);
             } catch (...) {
+                noteMemoryShort();
                 releaseListedRecord(state, record);
                 state.releaseList(copy);
                 return nullptr;

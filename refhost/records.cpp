@@ -41,12 +41,16 @@ uint32_t recordBytes(int32_t kind) { return kHeaderBytes + fieldBytes(kind); }
 DisplayRecord* HostState::makeRecord(int32_t kind, bool hostOwned) {
     const uint32_t size = recordBytes(kind);
     auto* record = static_cast<DisplayRecord*>(std::calloc(size, 1));
-    if (record == nullptr) return nullptr;
+    if (record == nullptr) {
+        noteMemoryShort();
+        return nullptr;
+    }
     record->kind = kind;
     writeWord(record, 4, static_cast<int32_t>(nextSerial++));
     writeWord(record, 8, stylingPie);
     writeWord(record, 12, stylingSlice);
     if (ledger.add(record, {ObjectType::record, size, hostOwned, false})) return record;
+    noteMemoryShort();
     std::free(record);
     return nullptr;
 }

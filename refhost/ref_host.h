@@ -344,6 +344,10 @@ public:
     // Misuse seen: double frees, foreign pointers, records in two lists...
     const std::vector<std::string>& violations() const;
     bool clean() const;  // nothing live and no violation
+    // Whether memory ran short in this host's work since it was made (an
+    // allocation of its own that failed, not a fault the plan injected), so
+    // a chart that failed for it can be said to be out of memory.
+    bool memoryRanShort() const;
 
     // A new plan counts afresh. once(n) with n below 1 never fails; from(n)
     // with n of 1 or less fails every counted call. A failed call has no

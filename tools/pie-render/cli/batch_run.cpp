@@ -1,5 +1,7 @@
 #include "cli/batch_run.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,6 +17,8 @@
 
 #include "cli/command_line.h"
 #include "cli/memory_budget.h"
+#include "document/memory_headroom.h"
+#include "engine/chart_cost.h"
 #include "document/picture_size.h"
 #include "document/json_reader.h"
 
@@ -83,23 +87,63 @@ private:
     BatchOutcome outcome_;
 };
 
+// Before a document is read it is taken to cost this much a byte of its
+// text (a CSV line of 10 bytes is a labelled slice of about 2.9 KB), and
+// once read what its slices, labels and pixels are expected to take.
+constexpr uint64_t kReadingBytesPerByte = 256;
+
+// The document's size as a file, 0 when it cannot be told.
+uint64_t fileSize(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? uint64_t(status.st_size) : 0;
+}
+
+// Thrown from the admission of a document expected to take more than its
+// share and more than fits beside the others': it is read again once that
+// much is free, holding nothing meanwhile.
+struct LargerThanItsShare {
+    uint64_t bytes;
+};
+
 // One document; false, with the reason said, when it could not be drawn.
 bool drawOne(const BatchJob& job, const BatchSettings& settings, MemoryBudget& memory,
              Reporter& reporter) {
+    // The document's share of the budget, taken before it is read and grown
+    // to its expected memory before it is served; what it was expected to
+    // take, for a failure to name.
+    std::optional<MemoryBudget::Share> share;
+    std::string expected;
+    uint64_t wanted = fileSize(job.document) * kReadingBytesPerByte;
     try {
-        ChartRun chart(readDocumentText(job.document),
-                       {job.document, settings.request, settings.pluginPath},
-                       [&](const std::string& warning) {
-                           reporter.said("pie-render: warning: " + shownText(job.document) + ": " + warning);
-                       });
-        const Picture& picture = chart.document().picture;
-        const MemoryBudget::Share share(
-            memory, pictureCost(*settings.request.format, deviceWidth(picture), deviceHeight(picture)));
-        chart.writePicture({job.output, *settings.request.format, settings.svgUnit, settings.encodeThreads});
-        chart.close();
-        return true;
+        for (;;) {
+            share.emplace(memory, wanted);
+            ChartJob chartJob{job.document, settings.request, settings.pluginPath, false, {}};
+            chartJob.admit = [&](const ChartDocument& document) {
+                const ChartCost cost = expectedCost(document, settings.request.format);
+                expected = megabytes(cost.total()) + ": " + cost.described(document, settings.request.format);
+                if (!share->growTo(cost.total())) throw LargerThanItsShare{cost.total()};
+            };
+            try {
+                ChartRun chart(readDocumentText(job.document), std::move(chartJob),
+                               [&](const std::string& warning) {
+                                   reporter.said("pie-render: warning: " + shownText(job.document) + ": " +
+                                                 warning);
+                               });
+                chart.writePicture({job.output, *settings.request.format, settings.svgUnit, settings.encodeThreads});
+                chart.close();
+                return true;
+            } catch (const LargerThanItsShare& larger) {
+                share.reset();
+                wanted = larger.bytes;
+            }
+        }
     } catch (const DocumentError& error) {
         reporter.said(error.what());  // names the file already
+    } catch (const MemoryShortage& error) {
+        reporter.said(shownText(job.document) + ": " + error.what());
+    } catch (const std::bad_alloc&) {
+        reporter.said(shownText(job.document) + ": out of memory" +
+                      (expected.empty() ? std::string() : " (expected to take about " + expected + ")"));
     } catch (const std::exception& error) {
         reporter.said(shownText(job.document) + ": " + error.what());
     }
@@ -138,8 +182,25 @@ void makeOutputFolder(const std::string& path) {
         throw ShownError("cannot make the folder " + path + ": " + std::strerror(ENOTDIR));
 }
 
+namespace {
+
+// Under an address-space limit the memory a document freed must serve the
+// next one, on whichever thread: malloc's arena per thread keeps what its
+// thread freed mapped for that thread alone (four documents drawn one after
+// the other at -j 4 failed where one arena drew them all). Without a limit
+// the threads keep their arenas, which spares them each other's locks.
+void shareArenasUnderALimit() {
+#ifdef __GLIBC__
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+}  // namespace
+
 BatchOutcome runBatch(const std::vector<BatchJob>& jobs, const BatchSettings& settings,
                       std::ostream& messages) {
+    shareArenasUnderALimit();
     Reporter reporter(messages, jobs.size(), settings.progress);
     MemoryBudget memory(batchMemoryBudget());
     std::atomic<std::size_t> next{0};

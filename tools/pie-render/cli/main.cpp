@@ -17,6 +17,7 @@
 #include "cli/command_line.h"
 #include "document/chart_document.h"
 #include "document/json_reader.h"
+#include "document/memory_headroom.h"
 #include "engine/chart_run.h"
 #include "engine/encode_threads.h"
 #include "paint/signal_cleanup.h"
@@ -85,7 +86,7 @@ int run(const pie_render::Options& options) {
         pie_render::readDocumentText(options.chart),
         {options.chart,
          {options.width, options.height, options.scale, options.format, options.data},
-         pluginPath, options.check},
+         pluginPath, options.check, {}},
         printWarning);
     int status = kDrawn;
     if (options.check) {
@@ -127,9 +128,11 @@ int main(int argc, char** argv) {
     } catch (const pie_render::DocumentError& error) {
         std::cerr << error.what() << "\n";
         return kRefused;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& error) {
         // Said without building a message: there may be no memory for one.
-        std::fputs("pie-render: out of memory\n", stderr);
+        std::fputs("pie-render: ", stderr);
+        std::fputs(dynamic_cast<const pie_render::MemoryShortage*>(&error) ? error.what() : "out of memory", stderr);
+        std::fputs("\n", stderr);
         return options.check ? kCheckFailed : kFailed;
     } catch (const std::exception& error) {
         std::cerr << "pie-render: " << error.what() << "\n";

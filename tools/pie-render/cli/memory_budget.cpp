@@ -35,11 +35,6 @@ uint64_t batchMemoryBudget() {
     return least / 2;
 }
 
-uint64_t pictureCost(PictureFormat format, int width, int height) {
-    if (format != PictureFormat::png) return 0;
-    return uint64_t(std::max(width, 1)) * uint64_t(std::max(height, 1)) * 8;
-}
-
 MemoryBudget::Share::Share(MemoryBudget& budget, uint64_t bytes) : budget_(budget), bytes_(bytes) {
     if (bytes_ == 0) return;
     std::unique_lock<std::mutex> lock(budget_.mutex_);
@@ -47,6 +42,16 @@ MemoryBudget::Share::Share(MemoryBudget& budget, uint64_t bytes) : budget_(budge
         return budget_.used_ == 0 || budget_.used_ + bytes_ <= budget_.budget_;
     });
     budget_.used_ += bytes_;
+}
+
+bool MemoryBudget::Share::growTo(uint64_t bytes) {
+    if (bytes <= bytes_) return true;
+    const std::lock_guard<std::mutex> lock(budget_.mutex_);
+    const uint64_t others = budget_.used_ - bytes_;
+    if (others != 0 && others + bytes > budget_.budget_) return false;
+    budget_.used_ = others + bytes;
+    bytes_ = bytes;
+    return true;
 }
 
 MemoryBudget::Share::~Share() {

@@ -1,7 +1,8 @@
-// The memory a batch's pictures may take at once: a thread waits before
-// drawing a picture that would pass it, so that -j N of large PNGs take
-// turns rather than fail for want of memory. A picture larger than the
-// whole budget is drawn alone.
+// The memory a batch's charts may take at once: a thread waits before
+// serving a document whose expected memory (engine/chart_cost.h: its slices,
+// labels and pixels) would pass it, so that -j N of large charts take turns
+// rather than fail for want of memory. A chart expected to need more than
+// the whole budget is drawn alone.
 #ifndef PIE_RENDER_MEMORY_BUDGET_H
 #define PIE_RENDER_MEMORY_BUDGET_H
 
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "paint/picture_file.h"
 
 namespace pie_render {
 
@@ -17,22 +17,24 @@ namespace pie_render {
 // limit (ulimit -v) and its control group's memory limit.
 uint64_t batchMemoryBudget();
 
-// What drawing a picture costs beyond its document: a PNG's pixel buffer,
-// its drawing masks and encoder, about 7 bytes a pixel as measured (8 are
-// counted); SVG and PDF keep no pixels.
-uint64_t pictureCost(PictureFormat format, int width, int height);
-
 class MemoryBudget {
 public:
     explicit MemoryBudget(uint64_t bytes) : budget_(bytes) {}
 
-    // Memory held from reserve() until the share goes.
+    // Memory held from the share's making (which waits until it fits, or
+    // until nothing else is held) until it goes.
     class Share {
     public:
         Share(MemoryBudget& budget, uint64_t bytes);
         ~Share();
         Share(const Share&) = delete;
         Share& operator=(const Share&) = delete;
+
+        uint64_t bytes() const { return bytes_; }
+        // Held as `bytes` from now when that fits beside the others' (or no
+        // other share is held); false, unchanged, when it does not. Never
+        // waits: a thread waits only while it holds nothing.
+        bool growTo(uint64_t bytes);
 
     private:
         MemoryBudget& budget_;

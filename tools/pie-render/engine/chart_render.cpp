@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "check/chart_check.h"
+#include "document/memory_headroom.h"
+#include "engine/chart_cost.h"
 #include "session/chart_facts.h"
 #include "document/json_reader.h"
 #include "session/pango_measurer.h"
@@ -235,12 +237,22 @@ std::function<void(cairo_t*)> chartPainter(const ChartDocument& document,
     };
 }
 
+// A PNG's pixels and what cairo and pango need to paint, there before
+// they start.
+void requirePaintingRoom(const ChartDocument& document, PictureFormat format) {
+    const int width = deviceWidth(document.picture), height = deviceHeight(document.picture);
+    const uint64_t pixels = pictureCost(format, width, height);
+    requireHeadroom(pixels + kLibraryHeadroom, "painting the picture, " + std::to_string(width) + " x " +
+                                                   std::to_string(height) + " (" + megabytes(pixels) + " of pixels)");
+}
+
 }  // namespace
 
 void writeChartPicture(const ChartDocument& document, const std::string& fileName,
                        const ServedDocument& served, const TextEngine& text,
                        const PictureOutput& output) {
     const auto records = pictureRecords(*served.session, served.layout);
+    requirePaintingRoom(document, output.format);
     if (output.format == PictureFormat::svg) {
         const SvgPieces svg = chartSvgPieces(document, served, records, text, output.svgUnit);
         writePictureText(output.path, {svg.opening, svg.body, SvgPieces::kClosing});
@@ -255,6 +267,7 @@ std::string drawChartPicture(const ChartDocument& document, const std::string& f
                              const ServedDocument& served, const TextEngine& text,
                              const PictureOutput& output) {
     const auto records = pictureRecords(*served.session, served.layout);
+    requirePaintingRoom(document, output.format);
     if (output.format == PictureFormat::svg)
         return chartSvg(document, served, records, text, output.svgUnit);
     return drawPicture(output.format, deviceWidth(document.picture),

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "check/chart_check.h"
+#include "document/memory_headroom.h"
+#include "engine/chart_cost.h"
 #include "document/json_reader.h"
 #include "session/chart_facts.h"
 #include "session/plugin_modules.h"
@@ -22,6 +24,10 @@ namespace {
 // a thread's text engine is first used rather than raced for by several.
 std::shared_future<void> fontconfigLoaded() {
     static const std::shared_future<void> loaded = [] {
+        // Fontconfig crashes when memory runs out while it reads its
+        // configuration: the room for it (and its thread) is made sure of
+        // first, else this run is out of memory and the next one tries again.
+        requireHeadroom(kFirstLayoutHeadroom, "loading the font configuration");
         try {
             return std::async(std::launch::async, [] { FcInit(); }).share();
         } catch (const std::system_error&) {  // no thread to spare: here and now
@@ -43,6 +49,7 @@ const TextEngine& threadTextEngineForNewChart() {
 }
 
 ChartDocument sizedDocument(std::string text, const ChartJob& job) {
+    holdFailureReserve();
     fontconfigLoaded();  // under way while the text is read
     ChartDocument document = parseChart(text, job.fileName, job.request.data);
     sizeDocument(document, job.fileName, job.request);
@@ -79,6 +86,12 @@ std::future<std::vector<std::string>> ChartRun::lookUpFonts() const {
 ServedDocument ChartRun::serve() const {
     const CreatePiePlotFn create =
         loadPlugin(job_.pluginPath.empty() ? defaultPluginPath() : job_.pluginPath);
+    if (job_.admit) job_.admit(document_);
+    const std::optional<PictureFormat> format =
+        job_.forCheck ? std::nullopt : job_.request.format;
+    const ChartCost cost = expectedCost(document_, format);
+    // The picture's layout is pango's first (the legend, titles): its thread too.
+    requireHeadroom(cost.total() + kFirstLayoutHeadroom, cost.described(document_, format));
     // The warnings come before anything else is said, but are told once the
     // chart is served (or has failed to be).
     std::future<std::vector<std::string>> missingFonts = lookUpFonts();

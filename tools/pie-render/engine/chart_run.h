@@ -24,6 +24,9 @@ struct ChartJob {
     std::string pluginPath;  // empty: defaultPluginPath()
     // For the check, which lists as information what drawing warns of.
     bool forCheck = false;
+    // Told the document once it is read and sized, before it is served
+    // (a batch waits here for its share of memory).
+    std::function<void(const ChartDocument&)> admit;
 };
 
 struct CheckOutcome {
@@ -42,8 +45,9 @@ using WarningSink = std::function<void(const std::string&)>;
 class ChartRun {
 public:
     // Reads and sizes the document (its text released before the chart is
-    // served), then loads the plug-in (once per path in the process) and
-    // serves it the chart: a bad document is reported as such whatever the
+    // served), then loads the plug-in (once per path in the process), makes
+    // sure the memory the chart is expected to take is there (else throws
+    // MemoryShortage, before the text engine starts) and serves it the chart: a bad document is reported as such whatever the
     // plug-in. Before anything else, `warn` hears what
     // documentWarnings says of the document. Throws
     // DocumentError, UsageError, PluginLoadError or SessionError.

@@ -13,6 +13,7 @@
 
 #include "check/check_kinds.h"
 #include "document/document_limits.h"
+#include "document/memory_headroom.h"
 #include "document/json_reader.h"
 #include "paint/picture_file.h"
 #include "engine/chart_run.h"
@@ -184,8 +185,10 @@ dorna_render_result* runCall(const char* json, std::size_t length,
         fail(*result, DORNA_RENDER_PLUGIN_ERROR, error.what());
     } catch (const pie_render::PictureError& error) {
         fail(*result, pictureStatus(error), error.what());
-    } catch (const std::bad_alloc&) {
-        fail(*result, DORNA_RENDER_NO_MEMORY, "out of memory");
+    } catch (const std::bad_alloc& error) {
+        // A shortage found before the work began names what it needed.
+        fail(*result, DORNA_RENDER_NO_MEMORY,
+             dynamic_cast<const pie_render::MemoryShortage*>(&error) ? error.what() : "out of memory");
     } catch (const std::exception& error) {
         fail(*result, DORNA_RENDER_INTERNAL_ERROR, error.what());
     } catch (...) {

@@ -148,7 +148,12 @@ public:
     Destination& operator=(const Destination&) = delete;
 
     std::FILE* file() const { return file_; }
-    [[noreturn]] void fail(int error) const { throw PictureError(failure(path_, error)); }
+    // A write that failed for want of memory (the encoder's threads, a
+    // buffer) is out of memory, not a fault of the file.
+    [[noreturn]] void fail(int error) const {
+        if (error == ENOMEM) throw std::bad_alloc();
+        throw PictureError(failure(path_, error));
+    }
 
     // Every byte flushed and closed, then the temporary renamed into place.
     void publish() {

@@ -1,5 +1,7 @@
 #include "session/chart_session.h"
 
+#include <new>
+
 namespace pie_render {
 
 namespace {
@@ -11,6 +13,13 @@ namespace {
 constexpr int kMaxFailedPulls = 16;
 constexpr int kMaxFailedPullsInAll = 1000;
 constexpr std::size_t kMaxRecords = 10000000;
+
+// A chart the plug-in could not create or draw because the host's memory ran
+// short is out of memory, not the plug-in's fault.
+[[noreturn]] void failSession(const refhost::Host& host, const std::string& message) {
+    if (host.memoryRanShort()) throw std::bad_alloc();
+    throw SessionError(message);
+}
 
 }  // namespace
 
@@ -24,8 +33,7 @@ ChartSession::ChartSession(const refhost::ChartModel& model, CreatePiePlotFn cre
     if (plot == nullptr || status == 0) {
         PiePlot* made = plot != nullptr ? plot : host_->lastCreatedObject();
         if (made != nullptr) host_->disposePlot(made);
-        throw SessionError("the plug-in could not create the chart (status " +
-                           std::to_string(status) + ")");
+        failSession(*host_, "the plug-in could not create the chart (status " + std::to_string(status) + ")");
     }
     try {
         host_->methodsOf(plot)->setPlotBounds(plot, &bounds);
@@ -47,11 +55,11 @@ void ChartSession::pullRecords(PiePlot* plot) {
         DisplayRecord* record = methods->nextPlotRecord(plot);
         if (record == nullptr) {
             if (++failedPulls >= kMaxFailedPulls)
-                throw SessionError("the plug-in failed to draw the chart (" +
-                                   std::to_string(failedPulls) + " failed pulls in a row)");
+                failSession(*host_, "the plug-in failed to draw the chart (" + std::to_string(failedPulls) +
+                                        " failed pulls in a row)");
             if (++failedPullsInAll >= kMaxFailedPullsInAll)
-                throw SessionError("the plug-in failed to draw the chart (" +
-                                   std::to_string(failedPullsInAll) + " failed pulls in all)");
+                failSession(*host_, "the plug-in failed to draw the chart (" +
+                                        std::to_string(failedPullsInAll) + " failed pulls in all)");
             continue;
         }
         failedPulls = 0;

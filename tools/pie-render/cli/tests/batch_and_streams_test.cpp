@@ -396,6 +396,82 @@ TEST(Batch, LargePicturesTakeTurnsWithinTheMemoryBudget) {
         EXPECT_TRUE(pie_render_test::fileExists(folder.file("out/big" + std::to_string(i) + ".png"))) << i;
 }
 
+// A CSV of `rows` categories in one labelled pie.
+std::string rowsCsv(int rows) {
+    std::string text = "Name,Value\n";
+    for (int i = 0; i < rows; ++i) text += "c" + std::to_string(i) + "," + std::to_string(i % 97 + 1) + "\n";
+    return text;
+}
+
+// Under an address-space limit swept from tight to ample, every run is
+// drawn or says it is out of memory (exit 1): never a crash or an abort in
+// the host's clean-up (a destructor that allocated, a double free), never
+// "the plug-in could not create the chart" for the host's want of memory.
+TEST(Memory, RunningOutIsSaidAtEveryLimit) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+    ScratchFolder folder;
+    writeFile(folder.file("rows.csv"), rowsCsv(100000));
+    int drawn = 0, shortOfMemory = 0;
+    for (long megabytes = 40; megabytes <= 760; megabytes += 40) {
+        const Spawned spawned = spawnTool({folder.file("rows.csv"), "-o", folder.file("rows.png")}, "", "",
+                                          folder.file("err"), 0, true, false, megabytes << 20);
+        const std::string err = readFile(folder.file("err"));
+        if (spawned.exitStatus == 0) {
+            ++drawn;
+            std::filesystem::remove(folder.file("rows.png"));
+            continue;
+        }
+        ++shortOfMemory;
+        EXPECT_EQ(spawned.exitStatus, 1) << megabytes << " MB: " << err;
+        EXPECT_EQ(err.rfind("pie-render: out of memory", 0), 0u) << megabytes << " MB: " << err;
+        EXPECT_FALSE(pie_render_test::fileExists(folder.file("rows.png"))) << megabytes;
+    }
+    EXPECT_GT(shortOfMemory, 0);
+    EXPECT_GT(drawn, 0);
+}
+
+// A batch's budget counts each document's expected memory (its slices and
+// labels, not only its pixels) before the document is served: four large
+// CSVs at -j 4 under a limit that holds one at a time are all drawn, one
+// after the other.
+TEST(Batch, LargeDocumentsTakeTurnsWithinTheMemoryBudget) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+    ScratchFolder folder;
+    std::vector<std::string> arguments;
+    const std::string csv = rowsCsv(100000);
+    for (int i = 0; i < 4; ++i) {
+        arguments.push_back(folder.file("rows" + std::to_string(i) + ".csv"));
+        writeFile(arguments.back(), csv);
+    }
+    for (const std::string& option : {std::string("--out-dir"), folder.file("out"), std::string("-j"), std::string("4")})
+        arguments.push_back(option);
+    const Spawned spawned = spawnTool(arguments, "", "", folder.file("err"), 0, true, false, 750L << 20);
+    EXPECT_EQ(spawned.exitStatus, 0) << readFile(folder.file("err"));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pie_render_test::fileExists(folder.file("out/rows" + std::to_string(i) + ".png"))) << i;
+}
+
+// A document expected to need more than there is fails before it is served,
+// naming what it would take.
+TEST(Batch, ADocumentBeyondTheMemoryLeftNamesWhatItNeeds) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+    ScratchFolder folder;
+    writeFile(folder.file("rows.csv"), rowsCsv(200000));
+    const Spawned spawned = spawnTool({folder.file("rows.csv"), "--out-dir", folder.file("out")}, "", "",
+                                      folder.file("err"), 0, true, false, 500L << 20);
+    EXPECT_EQ(spawned.exitStatus, 2);
+    EXPECT_EQ(readFile(folder.file("err")),
+              folder.file("rows.csv") +
+                  ": out of memory: about 588 MiB needed (200000 slices (229 MiB), 200000 labelled (325 MiB), "
+                  "640 x 480 pixels (3 MiB)), less is left\n");
+}
+
 TEST(Interrupted, ASignalWhileDrawingRemovesTheTemporary) {
     ScratchFolder folder;
     writeFile(folder.file("chart.json"), slowChart());

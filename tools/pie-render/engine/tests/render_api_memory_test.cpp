@@ -1,8 +1,8 @@
 // Memory running out at every stage of a call: the call's larger C++
 // allocations are counted, then the call is made again with the N-th of
 // them failing, for every N. Each call comes back with a result, says out
-// of memory or that the plug-in failed (the host's answers to it failed),
-// and never throws, ends the process or draws a different picture; the
+// of memory (also when the plug-in failed because the host's answers to it
+// did), and never throws, ends the process or draws a different picture; the
 // sanitizer build also finds what such a failure leaks.
 //
 // Only requests of kLargeRequest bytes or more fail, as they do first when
@@ -114,9 +114,8 @@ TEST(RenderApiMemory, EveryLargeAllocationThatFailsIsAFailureSaid) {
                 continue;
             }
             ++failed;
-            EXPECT_TRUE(outcome.status == DORNA_RENDER_NO_MEMORY ||
-                        outcome.status == DORNA_RENDER_PLUGIN_ERROR)
-                << n << ": status " << outcome.status;
+            // The plug-in failing for the host's want of memory is out of memory too.
+            EXPECT_EQ(outcome.status, DORNA_RENDER_NO_MEMORY) << n;
             EXPECT_EQ(outcome.data, "") << n;
         }
         EXPECT_GE(failed, count / 2);
