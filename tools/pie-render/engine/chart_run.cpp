@@ -91,7 +91,9 @@ ServedDocument ChartRun::serve() const {
         job_.forCheck ? std::nullopt : job_.request.format;
     const ChartCost cost = expectedCost(document_, format);
     // The picture's layout is pango's first (the legend, titles): its thread too.
-    requireHeadroom(cost.total() + kFirstLayoutHeadroom, cost.described(document_, format));
+    requireHeadroom(cost.total() + kFirstLayoutHeadroom,
+                    cost.described(document_, format) + ", " + megabytes(kFirstLayoutHeadroom) +
+                        " for the text and drawing libraries");
     // The warnings come before anything else is said, but are told once the
     // chart is served (or has failed to be).
     std::future<std::vector<std::string>> missingFonts = lookUpFonts();

@@ -468,8 +468,8 @@ TEST(Batch, ADocumentBeyondTheMemoryLeftNamesWhatItNeeds) {
     EXPECT_EQ(spawned.exitStatus, 2);
     EXPECT_EQ(readFile(folder.file("err")),
               folder.file("rows.csv") +
-                  ": out of memory: about 588 MiB needed (200000 slices (229 MiB), 200000 labelled (325 MiB), "
-                  "640 x 480 pixels (3 MiB)), less is left\n");
+                  ": out of memory: about 716 MiB needed (200000 slices (229 MiB), 200000 labelled (325 MiB), "
+                  "640 x 480 pixels (3 MiB), 160 MiB for the text and drawing libraries), less is left\n");
 }
 
 TEST(Interrupted, ASignalWhileDrawingRemovesTheTemporary) {
