@@ -33,6 +33,7 @@ constexpr double kSmallerFont = 0.8;   // the smallest label font, of the docume
 constexpr double kSmallestText = 70;   // ... and never below 7 px
 constexpr std::size_t kMostRefitted = 2000;  // labels of a side laid out again in a smaller font, at most
 constexpr std::size_t kMostInSizeOrder = 60;  // labels of a pie left out strictly smallest first, at most
+constexpr double kLeastInSizeOrder = 0.75;  // ... when that keeps at least this part of the labels passing over keeps
 constexpr double kPi = 3.14159265358979323846;
 
 bool overlap(const Box& a, const Box& b) {
@@ -320,7 +321,7 @@ private:
             for (int s = 0; s < 2; ++s) sides[s] = base[s];
             balance(sides);
         }
-        if (!fitsBoth(sides)) keepLargest(base, sides);
+        if (!fitsBoth(sides)) keepInSizeOrder(base, sides);
         for (auto& side : sides) stand(side);
     }
 
@@ -329,11 +330,35 @@ private:
         return heightOf(sides[0]) <= room && heightOf(sides[1]) <= room && fits(sides[0]) && fits(sides[1]);
     }
 
+    // Labels kept strictly largest first (no larger slice left out while a
+    // smaller keeps its label), unless passing over a label that cannot
+    // stand keeps many more: in a pie of many labels, or where strict order
+    // keeps under three quarters of what passing over keeps.
+    void keepInSizeOrder(const std::vector<Label> (&base)[2], std::vector<Label> (&sides)[2]) {
+        const std::size_t labels = base[0].size() + base[1].size();
+        if (labels > kMostInSizeOrder) {
+            keepLargest(base, sides, false);
+            return;
+        }
+        const std::size_t before = left_.size();
+        const std::size_t strict = keepLargest(base, sides, true);
+        left_.resize(before);
+        std::vector<Label> passing[2];
+        const std::size_t passed = keepLargest(base, passing, false);
+        if (double(strict) < kLeastInSizeOrder * double(passed)) {
+            for (int s = 0; s < 2; ++s) sides[s] = std::move(passing[s]);
+            return;
+        }
+        left_.resize(before);
+        keepLargest(base, sides, true);
+    }
+
     // The labels of the largest slices that the columns can hold, taken
     // largest first, each kept where it still lets its column fit (crossing
     // to the other column when its slice is near the vertical and nearer
-    // than any kept on its own side); the rest are left out.
-    void keepLargest(const std::vector<Label> (&base)[2], std::vector<Label> (&sides)[2]) {
+    // than any kept on its own side); with `strict`, none after the first
+    // that cannot stand. The rest are left out; returns how many it kept.
+    std::size_t keepLargest(const std::vector<Label> (&base)[2], std::vector<Label> (&sides)[2], bool strict) {
         std::vector<std::pair<double, std::pair<int, std::size_t>>> ranked;
         for (int s = 0; s < 2; ++s)
             for (std::size_t i = 0; i < base[s].size(); ++i) ranked.push_back({base[s][i].slice->value, {s, i}});
@@ -378,10 +403,11 @@ private:
                 // A larger slice left out while a smaller keeps its label
                 // misleads; only a dense pie passes a label over for room
                 // elsewhere in its columns.
-                if (ranked.size() <= kMostInSizeOrder) most = kept;
+                if (strict) most = kept;
             }
             leaveOut(label);
         }
+        return kept;
     }
 
     // The label stands in the side, in slice order, when the side still fits.

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "check/chart_check.h"
+#include "document/contrast.h"
 #include "picture/box_grid.h"
 #include "picture/pie_rooms.h"
 #include "session/host_knowledge.h"
@@ -208,6 +209,19 @@ std::string smallBudget() {
     return document.dump();
 }
 
+// Sixty slices with white percents inside and no names: most labels join
+// the columns or are left out, and the note must not take their white;
+// strict size order would keep a quarter of them, so labels are passed over.
+std::string whitePercentsInside() {
+    nlohmann::json document = {{"width", 400}, {"height", 300},
+                               {"labels", {{"name", false}, {"percent", {{"placement", "inside"}, {"font", {{"colour", "#ffffff"}}}}}}}};
+    for (int i = 0; i < 60; ++i) {
+        document["categories"].push_back("c" + std::to_string(i));
+        document["series"][0]["values"].push_back(1 + (i * 37) % 23);
+    }
+    return document.dump();
+}
+
 TEST(LabelSpread, WhatTheColumnsCannotHoldIsLeftOutAndNamedInANoteUnderThePie) {
     // The note calls the slices left out smaller only when every one of
     // them is at most as large as every labelled one.
@@ -216,7 +230,8 @@ TEST(LabelSpread, WhatTheColumnsCannotHoldIsLeftOutAndNamedInANoteUnderThePie) {
         std::string document;
         bool smaller;
     } cases[] = {{"household-budget-14 at 300 x 220", smallBudget(), true},
-                 {"300 nearly even slices", nearlyEvenSlices(), false}};
+                 {"300 nearly even slices", nearlyEvenSlices(), false},
+                 {"60 white percents inside", whitePercentsInside(), false}};
     for (const auto& c : cases) {
         const auto chart = served(c.document);
         const auto pies = pie_render::gatherFacts(chart->document.model, *chart->session);
@@ -233,8 +248,25 @@ TEST(LabelSpread, WhatTheColumnsCannotHoldIsLeftOutAndNamedInANoteUnderThePie) {
         std::string note;
         pie_render::TextFrames frames;
         for (const DisplayRecord* record : chart->layout->records.records()) frames.take(*record);
-        for (const auto& frame : frames.all())
-            if (pie_render::tagOf(*frame.front()).slice == pie_render::kLabelNoteTag) note = pie_render::frameText(frame, " ");
+        for (const auto& frame : frames.all()) {
+            if (pie_render::tagOf(*frame.front()).slice != pie_render::kLabelNoteTag) continue;
+            note = pie_render::frameText(frame, " ");
+            // Readable on the ground, directly under its pie, on no label.
+            const TextBeginFields& box = frame.front()->as.frame;
+            for (const DisplayRecord* record : frame)
+                if (record->kind == REC_FONT) {
+                    const refhost::Rgba colour = refhost::decodeFont(record->as.font).colour;
+                    const refhost::Rgba& ground = chart->document.model.background;
+                    EXPECT_GE(pie_render::contrastRatio(colour, ground, ground), pie_render::kReadableContrast) << c.name;
+                }
+            EXPECT_LE(box.top, pies[0].cy - pies[0].ry - pies[0].depth) << c.name;
+            EXPECT_GE(box.bottom, chart->layout->plot.bottom) << c.name;
+            EXPECT_LT(std::abs((box.left + box.right) / 2.0 - pies[0].cx), 10) << c.name;
+            for (const PlacedFrame& label : drawnFrames(*chart))
+                EXPECT_FALSE(label.box.left < box.right && box.left < label.box.right && label.box.bottom < box.top &&
+                             box.bottom < label.box.top)
+                    << c.name << ": " << label.text;
+        }
         const std::string words = std::to_string(leftOut) + (c.smaller ? " smaller" : "") + (leftOut == 1 ? " slice" : " slices");
         EXPECT_EQ(note.rfind(words + " not labelled (", 0), 0u) << c.name << ": " << note;
     }
