@@ -89,8 +89,4 @@ ChartDocument parseChart(const std::string& text, const std::string& fileName,
     return parseChartDocument(text, name);
 }
 
-ChartDocument loadChart(const std::string& fileName, const DataFileOptions& options) {
-    return parseChart(readDocumentText(fileName), fileName, options);
-}
-
 }  // namespace pie_render

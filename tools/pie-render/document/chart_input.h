@@ -35,8 +35,6 @@ bool isDataFile(const std::string& fileName, const std::string& text);
 // refused: it would not use them.
 ChartDocument parseChart(const std::string& text, const std::string& fileName,
                          const DataFileOptions& options);
-// The same, the file read first.
-ChartDocument loadChart(const std::string& fileName, const DataFileOptions& options);
 
 }  // namespace pie_render
 

@@ -45,9 +45,14 @@ void turnOutsideNamesOff(refhost::Labels& labels) {
 }
 
 LegendSpec readLegend(const JsonCursor& at, refhost::ChartModel& model, LegendSpec legend) {
-    at.expectObject({"position", "show", "font", "valueFormat", "percentFormat", "nameLabels"});
     legend.position = LegendPosition::right;
     legend.font = defaultLabelFont(model.background);
+    // A position alone ("legend": "bottom") says what --legend says.
+    if (at.isString()) {
+        legend.position = readPosition(at);
+        return legend;
+    }
+    at.expectObject({"position", "show", "font", "valueFormat", "percentFormat", "nameLabels"});
     if (const auto position = at.member("position")) legend.position = readPosition(*position);
     if (const auto show = at.member("show")) {
         if (show->size() == 0) show->fail("expected at least one of name, value, percent");

@@ -36,12 +36,6 @@ void paintChart(cairo_t* cr, const ChartDocument& document,
     painter.finish();
 }
 
-ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request) {
-    ChartDocument document = loadChart(fileName, request.data);
-    sizeDocument(document, fileName, request);
-    return document;
-}
-
 void sizeDocument(ChartDocument& document, const std::string& fileName,
                   const PictureRequest& request) {
     resizePicture(document, request.width, request.height, request.scale);

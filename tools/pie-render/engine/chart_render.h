@@ -34,12 +34,9 @@ struct PictureRequest {
     DataFileOptions data;  // how CSV and TSV files become charts
 };
 
-// The chart read from `fileName` ("-": standard input), a document or a data
-// file, and sized as asked.
-// Throws DocumentError (bad document, a picture too large) or UsageError (a
-// picture the command line made impossible).
-ChartDocument prepareDocument(const std::string& fileName, const PictureRequest& request);
-// The same for a document already read; messages name it by `fileName`.
+// Sizes the document read from `fileName` as asked; messages name it so.
+// Throws DocumentError (a picture too large) or UsageError (a picture the
+// command line made impossible).
 void sizeDocument(ChartDocument& document, const std::string& fileName,
                   const PictureRequest& request);
 

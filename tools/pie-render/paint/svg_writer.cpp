@@ -151,7 +151,7 @@ std::vector<PieWords> chartWords(const std::vector<PieFacts>& pies, const ChartD
     return words;
 }
 
-std::string describeChart(std::string documentDescription, const std::vector<PieWords>& words) {
+std::string descriptionText(std::string documentDescription, const std::vector<PieWords>& words) {
     std::string text = std::move(documentDescription);
     for (const PieWords& pie : words) {
         if (!text.empty()) text += '\n';
@@ -508,7 +508,7 @@ std::string chartTitle(const std::vector<PieFacts>& pies) {
 
 std::string chartDescription(const std::string& documentDescription,
                              const std::vector<PieFacts>& pies, const ChartDocument& document) {
-    return describeChart(documentDescription, chartWords(pies, document));
+    return descriptionText(documentDescription, chartWords(pies, document));
 }
 
 SvgPieces svgPieces(const ChartDocument& document, const std::vector<PieFacts>& pies,
@@ -536,7 +536,7 @@ SvgPieces svgPieces(const ChartDocument& document, const std::vector<PieFacts>& 
     std::string description = document.description;
     for (const auto* line : {&extras.subtitle, &extras.footnote})
         if (*line) description += (description.empty() ? "" : "\n") + plainText(**line);
-    const std::string chartDesc = describeChart(std::move(description), words);
+    const std::string chartDesc = descriptionText(std::move(description), words);
     svg.reserve(svg.size() + title.size() + chartDesc.size() + builder.definitions().size() + 256);
     svg += "<title id=\"chart-title\">";
     appendEscaped(svg, title);

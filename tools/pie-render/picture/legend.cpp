@@ -160,7 +160,7 @@ std::vector<LegendEntry> legendEntries(const refhost::ChartModel& model, const L
     std::vector<LegendEntry> entries;
     std::set<std::string> listed;
     std::optional<LegendEntry> other;
-    for (const PieFacts& pie : describeChart(model, *host.chart(), host)) {
+    for (const PieFacts& pie : describedPies(model, *host.chart(), host)) {
         const std::vector<std::string> shares = pieShareTexts(pie, spec.percentFormat);
         for (int32_t slot : readingOrder(pie, clockwise)) {
             const auto at = static_cast<std::size_t>(slot);

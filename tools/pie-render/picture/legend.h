@@ -17,7 +17,7 @@ struct LegendEntry {
     refhost::Fill fill;
 };
 
-// From what pie-render hands the plug-in and answers it (describeChart in
+// From what pie-render hands the plug-in and answers it (describedPies in
 // host_knowledge.h), before any layout: a category appears once, in the
 // order of the first pie that shows it as a slice of its own, in that pie's
 // fill, each pie read in its reading order (readingOrder in chart_facts.h:

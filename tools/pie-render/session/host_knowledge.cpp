@@ -306,7 +306,7 @@ std::vector<KnownFrame> knownFrames(const std::vector<const DisplayRecord*>& rec
     return frames;
 }
 
-std::vector<PieFacts> describeChart(const refhost::ChartModel& model, const ChartDesc& chart,
+std::vector<PieFacts> describedPies(const refhost::ChartModel& model, const ChartDesc& chart,
                                     const refhost::Host& host) {
     std::vector<PieFacts> pies;
     for (int32_t i = 0; chart.series != nullptr && i < chart.seriesCount; ++i) {
@@ -324,7 +324,7 @@ std::vector<PieFacts> describeChart(const refhost::ChartModel& model, const Char
 std::vector<PieFacts> gatherFacts(const refhost::ChartModel& model, const ChartSession& session) {
     const ChartDesc& chart = session.description();
     const std::vector<const DisplayRecord*>& records = session.records();
-    std::vector<PieFacts> pies = describeChart(model, chart, session.host());
+    std::vector<PieFacts> pies = describedPies(model, chart, session.host());
     RadiiTable radii = radiiTableFor(pies);
     addShapes(records, pies, radii);
     addArcs(session.host().arcRequests(), chart.holePercent, pies, radii);

@@ -106,7 +106,7 @@ struct PieFacts {
 // layout: every pie's slices in order, their values, shares and fills (a
 // legend's entries), without geometry or frames.
 // `chart` is the description `host` hands the plug-in.
-std::vector<PieFacts> describeChart(const refhost::ChartModel& model, const ChartDesc& chart,
+std::vector<PieFacts> describedPies(const refhost::ChartModel& model, const ChartDesc& chart,
                                     const refhost::Host& host);
 
 // Learns the chart the session drew. The session's host must have recorded

@@ -81,6 +81,20 @@ TEST(ChartDocument, NamedChoicesEachHaveTheirCode) {
         document["sizeBy"] = name;
         EXPECT_EQ(readChartDocument(document).model.sizeMode, code) << name;
     }
+    // A legend's position alone reads as the object holding only it.
+    for (const char* position : {"right", "bottom", "left", "top", "none"}) {
+        json alone = json::parse(kMinimal), object = alone;
+        alone["legend"] = position;
+        object["legend"] = {{"position", position}};
+        const pie_render::LegendSpec read = readChartDocument(alone).extras.legend;
+        const pie_render::LegendSpec expected = readChartDocument(object).extras.legend;
+        EXPECT_EQ(read.position, expected.position) << position;
+        EXPECT_EQ(read.font.height, expected.font.height) << position;
+        EXPECT_EQ(read.name, expected.name) << position;
+    }
+    EXPECT_NE(failure(R"({"categories": ["A"], "series": [{"values": [1]}], "legend": "middle"})")
+                  .find("legend: unknown legend position \"middle\""),
+              std::string::npos);
     const std::pair<const char*, int32_t> titles[] = {{"none", 0}, {"above", 1}, {"below", 2}};
     for (const auto& [name, code] : titles) {
         json document = json::parse(kMinimal);
