@@ -195,11 +195,6 @@ double sumOf(const std::vector<double>& values) {
     return sum;
 }
 
-std::string numberText(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
 
 // Sums are compared to one part in a billion, so rounding in the
 // document's numbers does not count.
@@ -218,11 +213,11 @@ void checkTotal(const JsonCursor& at, const refhost::Series& series, bool groupe
     const std::string whose = "the values of series " +
                               (series.name.empty() ? std::string("without a name") : "\"" + series.name + "\"");
     if (grouped && total < sum - slack)
-        at.fail("the total " + numberText(total) + " is below the sum of " + whose + ", " +
-                numberText(sum) + ": the other slice would be drawn smaller than what it gathers");
+        at.fail("the total " + messageNumber(total) + " is below the sum of " + whose + ", " +
+                messageNumber(sum) + ": the other slice would be drawn smaller than what it gathers");
     if (!grouped && !sameAsSum(total, sum))
-        at.fail("the total " + numberText(total) + " differs from the sum of " + whose + ", " +
-                numberText(sum) + ": the pie's last slice would be drawn at the wrong angle (leave "
+        at.fail("the total " + messageNumber(total) + " differs from the sum of " + whose + ", " +
+                messageNumber(sum) + ": the pie's last slice would be drawn at the wrong angle (leave "
                 "\"total\" out, or group the pie with \"otherAfter\" to show a remainder)");
 }
 

@@ -28,8 +28,6 @@ std::string placeText(const TextPosition& at) {
     return std::to_string(at.line) + ":" + std::to_string(at.column);
 }
 
-std::string numberText(double value) { return refhost::formatWithStyle(defaultValueFormat(), value); }
-
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 struct DataTable {
@@ -126,8 +124,8 @@ void warnOfDecidedMark(DataTable& table, char mark) {
         return !(decider && changed);
     });
     if (!decider || !changed) return;
-    table.warn(changed->at, quoted(changed->text) + " reads as " + numberText(*readCsvNumber(changed->text, mark)) +
-                                ", not " + numberText(*readCsvNumber(changed->text, other)) +
+    table.warn(changed->at, quoted(changed->text) + " reads as " + messageNumber(*readCsvNumber(changed->text, mark)) +
+                                ", not " + messageNumber(*readCsvNumber(changed->text, other)) +
                                 ": the decimal mark is \"" + mark + "\" because " + quoted(decider->text) + " at " +
                                 placeText(decider->at) + " reads with no other (--decimal-mark states it)");
 }
@@ -266,9 +264,9 @@ void warnOfPercentSums(DataTable& table, const std::vector<ColumnValues>& column
         const std::string name = table.pieName(table.pies[i]);
         table.warn(table.pieHeadPlace(table.pies[i]),
                    (name.empty() ? "pie " + std::to_string(table.pies[i] + 1) : quoted(name)) +
-                       " is written in percent but sums to " + numberText(sum) +
-                       "%: its shares are rescaled by 100/" + numberText(sum) + " to fill the pie, so " +
-                       numberText(largest) + "% is drawn as " + refhost::formatWithStyle(oneDecimal, largest * factor) + "%");
+                       " is written in percent but sums to " + messageNumber(sum) +
+                       "%: its shares are rescaled by 100/" + messageNumber(sum) + " to fill the pie, so " +
+                       messageNumber(largest) + "% is drawn as " + refhost::formatWithStyle(oneDecimal, largest * factor) + "%");
     }
 }
 

@@ -370,6 +370,12 @@ refhost::NumberStyle defaultValueFormat() {
     return style;
 }
 
+std::string messageNumber(double value, int32_t digits) {
+    refhost::NumberStyle style = defaultValueFormat();
+    style.significantDigits = digits;
+    return refhost::formatWithStyle(style, value);
+}
+
 refhost::NumberStyle defaultPercentFormat() {
     refhost::NumberStyle style;
     style.percent = true;

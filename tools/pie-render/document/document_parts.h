@@ -48,6 +48,9 @@ refhost::Font defaultLabelFont(const refhost::Rgba& background);
 // "format": null asks for the number plain: a value as by default, a share
 // with up to six significant digits ("28.5714%").
 refhost::NumberStyle defaultValueFormat();
+// A number as messages and warnings tell it: every significant digit up to
+// `digits` (15 at most), never an exponent, the same in every locale.
+std::string messageNumber(double value, int32_t digits = 15);
 refhost::NumberStyle defaultPercentFormat();
 refhost::NumberStyle plainPercentFormat();
 refhost::Font defaultTitleFont(const refhost::Rgba& background);

@@ -1,20 +1,9 @@
 #include "document/size_scale.h"
 
-#include <cstdio>
-
+#include "document/document_parts.h"
 #include "document/pie_name.h"
 
 namespace pie_render {
-
-namespace {
-
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
-}  // namespace
 
 std::optional<CompressedSizes> compressedSizes(const refhost::ChartModel& model) {
     static const std::pair<int32_t, const char*> modes[] = {{SIZE_MODE_AREA, "areas"},
@@ -42,8 +31,8 @@ std::optional<CompressedSizes> compressedSizes(const refhost::ChartModel& model)
 
 std::string compressionWarning(const refhost::ChartModel& model, const CompressedSizes& sizes) {
     const auto called = [&](std::size_t pie) { return pieCalled(pie, model.series[pie].name); };
-    return "sizeBy: the totals run from " + number(sizes.min) + " (" + called(sizes.smallest) + ") to " +
-           number(sizes.max) + " (" + called(sizes.largest) + "), " + number(sizes.max / sizes.min) +
+    return "sizeBy: the totals run from " + messageNumber(sizes.min, 6) + " (" + called(sizes.smallest) + ") to " +
+           messageNumber(sizes.max, 6) + " (" + called(sizes.largest) + "), " + messageNumber(sizes.max / sizes.min, 6) +
            " to 1, more than 5 to 1: the plug-in compresses the scale, so the pies' " + sizes.what +
            " run from 1 to 6 times the smallest's, not in the totals' ratio";
 }

@@ -48,7 +48,7 @@ const BadDocument kBadDocuments[] = {
      ": series[0].total: the total 110 differs from the sum of the values of series \"2014\", 100: "},
     {"total far below the sum",
      R"({"categories": ["A", "B", "C"], "series": [{"values": [1e15, 1e15, 1e15], "total": 1}]})",
-     ": series[0].total: the total 1 differs from the sum of the values of series without a name, 3e+15: "},
+     ": series[0].total: the total 1 differs from the sum of the values of series without a name, 3000000000000000: "},
     {"grouped total below the sum",
      R"({"otherAfter": 1, "categories": ["A", "B", "C"], "series": [{"name": "N", "values": [5, 3, 2], "total": 9}]})",
      ": series[0].total: the total 9 is below the sum of the values of series \"N\", 10: "},
