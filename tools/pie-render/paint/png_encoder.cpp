@@ -31,9 +31,14 @@ struct Image {
 bool isOpaque(const Image& image) {
     for (int y = 0; y < image.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.data + std::ptrdiff_t(y) * image.stride);
-        uint32_t alpha = 0xFF000000u;
-        for (int x = 0; x < image.width; ++x) alpha &= row[x];
-        if (alpha != 0xFF000000u) return false;
+        // Four pixels a step in independent lanes, which the compiler
+        // keeps in one vector.
+        uint32_t alpha[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+        int x = 0;
+        for (; x + 4 <= image.width; x += 4)
+            for (int lane = 0; lane < 4; ++lane) alpha[lane] &= row[x + lane];
+        for (; x < image.width; ++x) alpha[0] &= row[x];
+        if ((alpha[0] & alpha[1] & alpha[2] & alpha[3]) != 0xFF000000u) return false;
     }
     return true;
 }
@@ -48,7 +53,20 @@ void convertRow(const Image& image, int y, uint8_t* bytes) {
     const auto* pixels = reinterpret_cast<const uint32_t*>(image.data + std::ptrdiff_t(y) * image.stride);
     *bytes++ = 0;
     if (image.opaque) {
-        for (int x = 0; x < image.width; ++x, bytes += 3) {
+        int x = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // Four pixels as twelve bytes in two stores: a pixel's red, green
+        // and blue are its value's bytes reversed, alpha shifted out.
+        for (; x + 4 <= image.width; x += 4, bytes += 12) {
+            const uint64_t p0 = __builtin_bswap32(pixels[x]) >> 8, p1 = __builtin_bswap32(pixels[x + 1]) >> 8;
+            const uint64_t p2 = __builtin_bswap32(pixels[x + 2]) >> 8, p3 = __builtin_bswap32(pixels[x + 3]) >> 8;
+            const uint64_t low = p0 | p1 << 24 | p2 << 48;
+            const uint32_t high = uint32_t(p2 >> 16 | p3 << 8);
+            std::memcpy(bytes, &low, 8);
+            std::memcpy(bytes + 8, &high, 4);
+        }
+#endif
+        for (; x < image.width; ++x, bytes += 3) {
             const uint32_t pixel = pixels[x];
             bytes[0] = uint8_t(pixel >> 16), bytes[1] = uint8_t(pixel >> 8), bytes[2] = uint8_t(pixel);
         }

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <libdeflate.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pie_render {
 
 namespace {
@@ -48,9 +52,18 @@ int distanceCode(unsigned distance) {
 int distanceExtraBits(int code) { return code < 4 ? 0 : code / 2 - 1; }
 unsigned distanceBase(int code) { return code < 4 ? unsigned(code) + 1 : ((2u + (code & 1)) << (code / 2 - 1)) + 1; }
 
-// How many bytes from a and b agree, up to `limit`: a word at a time.
+// How many bytes from a and b agree, up to `limit`: sixteen or eight at a
+// time.
 std::size_t agreeing(const uint8_t* a, const uint8_t* b, std::size_t limit) {
     std::size_t n = 0;
+#if defined(__SSE2__)
+    for (; n + 16 <= limit; n += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + n));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + n));
+        const unsigned differing = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+        if (differing != 0) return n + std::size_t(__builtin_ctz(differing));
+    }
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     for (; n + 8 <= limit; n += 8) {
         uint64_t x, y;
@@ -162,6 +175,7 @@ void RowDeflater::start(std::size_t rowBytes, std::size_t pixelBytes) {
     tokens_.clear();
     tokens_.reserve(kTokensPerBlock + rowBytes);
     out_.clear();
+    written_ = 0;
     bitBuffer_ = 0;
     bitCount_ = 0;
     adler_ = 1;
@@ -232,28 +246,43 @@ void RowDeflater::addRow() {
 
 void RowDeflater::finish(bool lastPart) {
     if (!tokens_.empty() || lastPart) writeBlock(lastPart);
+    reserveOutput(16);
     if (!lastPart) {
         // An empty stored block: the part ends on a byte boundary.
         putBits(0, 3);
         alignToByte();
-        out_.insert(out_.end(), {0x00, 0x00, 0xFF, 0xFF});
+        static const uint8_t kEmptyStored[] = {0x00, 0x00, 0xFF, 0xFF};
+        for (const uint8_t byte : kEmptyStored) out_[written_++] = byte;
     } else {
         alignToByte();
     }
+    out_.resize(written_);
 }
 
-void RowDeflater::putBits(uint64_t bits, unsigned count) {
+void RowDeflater::reserveOutput(std::size_t bytes) {
+    if (out_.size() < written_ + bytes) out_.resize(std::max(2 * out_.size(), written_ + bytes));
+}
+
+// At most 32 bits at a time, into room reserved before.
+inline void RowDeflater::putBits(uint64_t bits, unsigned count) {
     bitBuffer_ |= bits << bitCount_;
     bitCount_ += count;
-    while (bitCount_ >= 8) {
-        out_.push_back(uint8_t(bitBuffer_));
-        bitBuffer_ >>= 8;
-        bitCount_ -= 8;
+    if (bitCount_ >= 32) {
+        uint8_t* out = out_.data() + written_;
+        out[0] = uint8_t(bitBuffer_), out[1] = uint8_t(bitBuffer_ >> 8);
+        out[2] = uint8_t(bitBuffer_ >> 16), out[3] = uint8_t(bitBuffer_ >> 24);
+        written_ += 4;
+        bitBuffer_ >>= 32;
+        bitCount_ -= 32;
     }
 }
 
 void RowDeflater::alignToByte() {
-    if (bitCount_ > 0) putBits(0, 8 - bitCount_);
+    for (; bitCount_ > 0; bitCount_ = bitCount_ > 8 ? bitCount_ - 8 : 0) {
+        out_[written_++] = uint8_t(bitBuffer_);
+        bitBuffer_ >>= 8;
+    }
+    bitBuffer_ = 0;
 }
 
 void RowDeflater::writeBlock(bool final) {
@@ -312,6 +341,8 @@ void RowDeflater::writeBlock(bool final) {
     int orderCount = kLengthCodes;
     while (orderCount > 4 && symbolLengths[kLengthOrder[orderCount - 1]] == 0) --orderCount;
 
+    // The header's lengths and every token, each at most 48 bits.
+    reserveOutput(1024 + 6 * tokens_.size());
     putBits(final ? 1 : 0, 1);
     putBits(2, 2);  // Huffman codes of the block's own
     putBits(unsigned(literalCount - 257), 5);

@@ -40,6 +40,7 @@ private:
         uint16_t distance;  // 0 for a literal
     };
     void writeBlock(bool final);
+    void reserveOutput(std::size_t bytes);
     void putBits(uint64_t bits, unsigned count);
     void alignToByte();
 
@@ -51,7 +52,8 @@ private:
     bool haveAbove_ = false;
     std::vector<uint64_t> recent_;  // by hash of four bytes: where in the stream they were, plus 1
     std::vector<Token> tokens_;
-    std::vector<uint8_t> out_;
+    std::vector<uint8_t> out_;  // written_ bytes of it, until finish()
+    std::size_t written_ = 0;
     uint64_t bitBuffer_ = 0;
     unsigned bitCount_ = 0;
     uint32_t adler_ = 1;
