@@ -11,6 +11,13 @@
 // and, for one pie of 1,000, 10,000 and 100,000 slices each named outside:
 //   labels  the outside labels laid out in their columns (the chart served
 //           once; the layout alone, from the host's knowledge of it)
+// and, for the gallery, the charts of bench/charts (what people commonly
+// draw: one pie at 800 x 600, a doughnut with a legend, a slice pulled out,
+// twelve months, a 3D pie, a grid of four) and one pie of 10,000 slices
+// with and without percents inside:
+//   chart-png, chart-svg  the whole chart in process, document text to
+//           the picture's bytes, as one call of the library makes it (PNG
+//           on one thread)
 // Every benchmark fails if a stage fails or the host saw the plug-in leak.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +31,7 @@
 #include <vector>
 
 #include "engine/chart_render.h"
+#include "engine/chart_run.h"
 #include "picture/label_spread.h"
 #include "session/host_knowledge.h"
 #include "document/json_reader.h"
@@ -40,10 +48,11 @@ struct Document {
     std::string text;
 };
 
-std::vector<Document> documents() {
+// The chart documents of a folder, by name.
+std::vector<Document> documentsIn(const char* folder) {
     std::vector<Document> result;
     std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(PIE_RENDER_EXAMPLES))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".json") paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths) {
@@ -52,6 +61,11 @@ std::vector<Document> documents() {
         text << in.rdbuf();
         result.push_back({path.stem().string(), text.str()});
     }
+    return result;
+}
+
+std::vector<Document> documents() {
+    std::vector<Document> result = documentsIn(PIE_RENDER_EXAMPLES);
     for (int slices : {1000, 2000, 10000, 100000}) {
         std::string categories, values;
         for (int i = 0; i < slices; ++i) {
@@ -159,6 +173,36 @@ Document labelledSlices(int slices) {
             "\"categories\": [" + categories + "], \"series\": [{\"values\": [" + values + "]}]}"};
 }
 
+// The pie of 10,000 slices, with percents inside (most of which the label
+// layout moves out to its columns, measuring each) or with no labels.
+Document tenThousandSlices(bool percents) {
+    std::string categories, values;
+    for (int i = 0; i < 10000; ++i) {
+        categories += (i ? ",\"c" : "\"c") + std::to_string(i) + "\"";
+        values += (i ? "," : "") + std::to_string(1 + (i * 7919) % 97);
+    }
+    const std::string labels = percents ? R"({"name": false, "percent": {"placement": "inside",
+                                              "format": {"percent": true, "decimals": 1}}})"
+                                        : R"({"name": false})";
+    return {percents ? "10000-slices-percents" : "10000-slices",
+            "{\"width\": 1200, \"height\": 900, \"labels\": " + labels + ", \"categories\": [" + categories +
+                "], \"series\": [{\"values\": [" + values + "]}]}"};
+}
+
+// The whole chart in process: read, served, painted or written, encoded.
+void inProcess(benchmark::State& state, const Document& document, pie_render::PictureFormat format) {
+    pie_render::ChartJob job;
+    job.fileName = document.name + ".json";
+    job.request.format = format;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        pie_render::ChartRun run(document.text, job, [](const std::string&) {});
+        bytes = run.drawPicture({"", format, pie_render::SvgUnit::px, 1}).size();
+        run.close();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
 void labels(benchmark::State& state, const Document& document) {
     const ChartDocument chart = parsed(document);
     const pie_render::TextEngine text;
@@ -193,6 +237,15 @@ int main(int argc, char** argv) {
     static const std::vector<Document> labelled = {labelledSlices(1000), labelledSlices(10000), labelledSlices(100000)};
     for (const Document& document : labelled)
         benchmark::RegisterBenchmark(("labels/" + document.name).c_str(), labels, document)->Unit(benchmark::kMillisecond);
+    static std::vector<Document> charts = documentsIn(PIE_RENDER_EXAMPLES);
+    for (Document& chart : documentsIn(PIE_RENDER_BENCH_CHARTS)) charts.push_back(std::move(chart));
+    charts.push_back(tenThousandSlices(false));
+    charts.push_back(tenThousandSlices(true));
+    for (const Document& document : charts)
+        for (const auto& [name, format] : {std::pair{"chart-png", pie_render::PictureFormat::png},
+                                           std::pair{"chart-svg", pie_render::PictureFormat::svg}})
+            benchmark::RegisterBenchmark((std::string(name) + "/" + document.name).c_str(), inProcess, document, format)
+                ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
