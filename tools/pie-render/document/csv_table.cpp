@@ -1,6 +1,7 @@
 #include "document/csv_table.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "document/utf8_text.h"
 
@@ -93,34 +94,67 @@ void readUnquoted(Cursor& cursor, char separator, CsvCell& cell) {
     cell.text.erase(last == std::string::npos ? 0 : last + 1);
 }
 
+// One cell from the cursor (the blanks before it skipped), then past the
+// separator or line break after it. True when the record ends with it;
+// `end` is where it ended.
+bool readCell(Cursor& cursor, char separator, CsvCell& cell, TextPosition& end) {
+    while (!cursor.done() && isBlank(cursor.peek(), separator)) cursor.take();
+    cell.at = cursor.place();
+    if (!cursor.done() && cursor.peek() == '"') readQuoted(cursor, separator, cell);
+    else readUnquoted(cursor, separator, cell);
+    checkLength(cell);
+    end = cursor.place();
+    if (cursor.done()) return true;
+    const bool lineEnds = isLineBreak(cursor.peek());
+    cursor.take();
+    return lineEnds;
+}
+
 // One record, from the cursor to past its line break; `cellsLeft` counts
-// down the cells the table may still hold.
+// down the cells the table may still hold. Empty cells are kept only once a
+// cell that holds something follows them or the record ends holding
+// something, their places read again from where they began: a line of
+// separators alone (a spreadsheet's padding) costs nothing and counts
+// toward no bound.
 CsvRecord readRecord(Cursor& cursor, char separator, std::size_t& cellsLeft) {
     CsvRecord record;
-    for (;;) {
-        while (!cursor.done() && isBlank(cursor.peek(), separator)) cursor.take();
-        CsvCell cell;
-        cell.at = cursor.place();
+    const auto keep = [&](CsvCell cell) {
         if (cellsLeft-- == 0)
             failAt(cell.at, "more than " + std::to_string(kMaxCsvCells) +
                                 " cells (a chart has at most " + std::to_string(kMaxSlices) + " slices)");
-        if (!cursor.done() && cursor.peek() == '"') readQuoted(cursor, separator, cell);
-        else readUnquoted(cursor, separator, cell);
-        checkLength(cell);
+        // Each cell after the names is a pie's value on every line of data.
+        if (record.cells.size() > kMaxSlices)
+            failAt(cell.at, "more than " + std::to_string(kMaxSlices) +
+                                " values on one line (a chart has at most " + std::to_string(kMaxSlices) +
+                                " slices)");
         record.cells.push_back(std::move(cell));
-        record.end = cursor.place();
-        if (cursor.done()) break;
-        const bool lineEnds = isLineBreak(cursor.peek());
-        cursor.take();
-        if (lineEnds) break;
+    };
+    std::optional<Cursor> emptiesFrom;
+    std::size_t empties = 0;
+    const auto keepEmpties = [&] {
+        TextPosition end;
+        for (Cursor again = *emptiesFrom; empties > 0; --empties) {
+            CsvCell cell;
+            readCell(again, separator, cell, end);
+            keep(std::move(cell));
+        }
+    };
+    for (bool last = false; !last;) {
+        const Cursor start = cursor;
+        CsvCell cell;
+        last = readCell(cursor, separator, cell, record.end);
+        if (cell.text.empty()) {
+            if (empties++ == 0) emptiesFrom.emplace(start);
+            continue;
+        }
+        keepEmpties();
+        keep(std::move(cell));
     }
+    if (!record.cells.empty()) keepEmpties();
     return record;
 }
 
-bool isBlankRecord(const CsvRecord& record) {
-    return std::all_of(record.cells.begin(), record.cells.end(),
-                       [](const CsvCell& cell) { return cell.text.empty(); });
-}
+bool isBlankRecord(const CsvRecord& record) { return record.cells.empty(); }
 
 // Cells up to the last that holds something: spreadsheets pad rows with
 // separators to the widest.
@@ -128,6 +162,17 @@ std::size_t filledWidth(const CsvRecord& record) {
     std::size_t width = record.cells.size();
     while (width > 0 && record.cells[width - 1].text.empty()) --width;
     return width;
+}
+
+// The slices a table of these records must have at least: every line of
+// data (all but a header) holds a value for each column after the names.
+void refuseTooManySlices(const std::vector<CsvRecord>& records, std::size_t width) {
+    const std::size_t lines = records.size() > 1 ? records.size() - 1 : 1;
+    if (width < 2 || lines * (width - 1) <= kMaxSlices) return;
+    failAt(records.back().cells.front().at,
+           "more than " + std::to_string(kMaxSlices) + " slices: at least " + std::to_string(lines) +
+               " lines of data of " + std::to_string(width - 1) + " values (a chart has at most " +
+               std::to_string(kMaxSlices) + ")");
 }
 
 // The first records read with `separator`, or none when it leaves any of
@@ -183,9 +228,13 @@ std::vector<CsvRecord> readCsvRecords(const std::string& text, char separator) {
     std::vector<CsvRecord> records;
     Cursor cursor(text, startOfData(text));
     std::size_t cellsLeft = kMaxCsvCells;
+    std::size_t width = 0;
     while (!cursor.done()) {
         CsvRecord record = readRecord(cursor, separator, cellsLeft);
-        if (!isBlankRecord(record)) records.push_back(std::move(record));
+        if (isBlankRecord(record)) continue;
+        width = std::max(width, filledWidth(record));
+        records.push_back(std::move(record));
+        refuseTooManySlices(records, width);
     }
     return records;
 }

@@ -42,11 +42,14 @@ char detectSeparator(const std::string& text);
 // can be drawn.
 constexpr std::size_t kMaxCsvCells = 3 * kMaxSlices;
 
-// Every record of the text but blank ones (no cell holds anything). A byte
-// order mark at the start is skipped. Refuses, at their place: text that is
-// not UTF-8, a NUL byte, an unclosed quote, a quote inside an unquoted cell,
-// text after a closing quote, a cell longer than kMaxStringBytes, the cell
-// past kMaxCsvCells.
+// Every record of the text but blank ones (no cell holds anything: their
+// cells are neither kept nor counted). A byte order mark at the start is
+// skipped. Refuses, at their place: text that is not UTF-8, a NUL byte, an
+// unclosed quote, a quote inside an unquoted cell, text after a closing
+// quote, a cell longer than kMaxStringBytes, the cell past kMaxCsvCells, a
+// line of more than kMaxSlices values, and the line from which the table
+// must hold more than kMaxSlices slices (its lines of data, all but a
+// header, times its widest line's values), before the chart is built.
 std::vector<CsvRecord> readCsvRecords(const std::string& text, char separator);
 
 }  // namespace pie_render

@@ -92,10 +92,60 @@ TEST(CsvRecords, RefuseWhatNoSpreadsheetWritesAtItsPlace) {
         const std::string complaint = csvComplaint([&] { readCsvRecords(c.text, ','); });
         EXPECT_EQ(complaint.substr(0, c.complaint.size()), c.complaint) << complaint;
     }
-    // The cell past the bound, blank lines' cells counted too.
-    const std::string separators(pie_render::kMaxCsvCells - 3, ',');
-    EXPECT_EQ(csvComplaint([&] { readCsvRecords("a,b\n,\n" + separators + "\n", ','); }),
-              "3:2999997: more than 3000000 cells (a chart has at most 1000000 slices)");
+}
+
+// What a table would cost is bounded while it is read, before a chart is
+// built from it: a line of separators alone costs and counts nothing, a
+// line with more values than a chart has slices and a table whose lines of
+// data times its values pass the slices are refused where they pass.
+TEST(CsvRecords, BoundsAreCountedWhileReading) {
+    const auto line = [](std::size_t cells, const char* cell) {
+        std::string text = "n";
+        for (std::size_t i = 1; i < cells; ++i) text += std::string(",") + cell;
+        return text + "\n";
+    };
+    // Padding lines longer than the whole cell bound, between and after the data.
+    const std::string padding(pie_render::kMaxCsvCells + 10, ',');
+    const auto padded = readCsvRecords("a,b\n" + padding + "\nc,1\n" + padding + "\n" + padding, ',');
+    ASSERT_EQ(padded.size(), 2u);
+    EXPECT_EQ(padded[1].cells.size(), 2u);
+    // Empty cells inside a line of data are kept, each at its own place.
+    const auto inner = readCsvRecords("a, ,\t, x\n", ',');
+    ASSERT_EQ(inner.size(), 1u);
+    ASSERT_EQ(inner[0].cells.size(), 4u);
+    EXPECT_EQ(inner[0].cells[1].at.column, 4u);
+    EXPECT_EQ(inner[0].cells[2].at.column, 6u);
+    EXPECT_EQ(inner[0].cells[3].at.column, 8u);
+    const ComplaintCase cases[] = {
+        // One line of three million values (6 MB): refused at the value past a million.
+        {line(3000000, "1"), "1:2000003: more than 1000000 values on one line"},
+        // 1,002 lines of 1,001 columns: 1,001 lines of data of 1,000 values.
+        {[&] {
+             std::string text;
+             for (int i = 0; i < 1002; ++i) text += line(1001, "2");
+             return text;
+         }(),
+         "1002:1: more than 1000000 slices: at least 1001 lines of data of 1000 values"},
+        // The widest line found late counts for the lines before it.
+        {line(3, "1") + std::string(600000, 'x').replace(0, 600000, [] {
+             std::string rows;
+             for (int i = 0; i < 100000; ++i) rows += "r,1\n";
+             return rows;
+         }()) + line(12, "1"),
+         "100002:1: more than 1000000 slices: at least 100001 lines of data of 11 values"},
+    };
+    for (const ComplaintCase& c : cases) {
+        const std::string complaint = csvComplaint([&] { readCsvRecords(c.text, ','); });
+        EXPECT_EQ(complaint.substr(0, c.complaint.size()), c.complaint) << complaint;
+    }
+    // Empty cells of lines that hold something still meet the cell bound.
+    const std::string complaint = csvComplaint([&] {
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += line(1000001, "");
+        readCsvRecords(text, ',');
+    });
+    EXPECT_EQ(complaint.rfind("3:", 0), 0u) << complaint;
+    EXPECT_NE(complaint.find("more than 3000000 cells"), std::string::npos) << complaint;
 }
 
 TEST(CsvSeparator, IsTheOneTheFirstLinesAgreeOn) {
