@@ -42,6 +42,7 @@ class _Options(ctypes.Structure):
         ("plugin_path", ctypes.c_char_p),
         ("document_name", ctypes.c_char_p),
         ("encode_threads", ctypes.c_int32),
+        ("style", ctypes.c_char_p),
     ]
 
 
@@ -149,7 +150,7 @@ class Outcome:
 def call(document: bytes, *, format: str = "png", width: int | None = None,
          height: int | None = None, scale: float | None = None, svg_units: str = "px",
          name: str | None = None, to_file: str | None = None,
-         check: bool = False) -> Outcome:
+         check: bool = False, style: bytes | None = None) -> Outcome:
     """Runs one library call; raises the call's error, else returns its outcome."""
     # Checked before ctypes, which would wrap a size to 32 bits.
     width, height = _side("width", width), _side("height", height)
@@ -165,6 +166,9 @@ def call(document: bytes, *, format: str = "png", width: int | None = None,
     options.scale = scale
     encoded_name = name.encode("utf-8", "surrogateescape") if name is not None else None
     options.document_name = encoded_name
+    if style is not None and b"\0" in style:
+        raise ValueError("style: JSON text cannot hold a NUL byte")  # C reads up to it
+    options.style = style
     if check:
         result = loaded.dorna_check_document(document, len(document), ctypes.byref(options))
     elif target is not None:

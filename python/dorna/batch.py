@@ -47,6 +47,7 @@ class _Settings:
     svg_units: str
     out_dir: str | None
     staging: str | None
+    style: bytes | None
 
 
 class Results(list):
@@ -100,7 +101,8 @@ def _stem(document: Any) -> str | None:
 
 def _draw(job: _Job, settings: _Settings) -> bytes | str:
     options = dict(format=settings.format, width=settings.width, height=settings.height,
-                   scale=settings.scale, svg_units=settings.svg_units, name=job.name)
+                   scale=settings.scale, svg_units=settings.svg_units, name=job.name,
+                   style=settings.style)
     if settings.out_dir is None:
         return _library.call(job.text, **options).data
     target = os.path.join(settings.out_dir, job.file)
@@ -146,7 +148,7 @@ def render_many(documents: Iterable[Any], format: str = "png", *, client: Any = 
                 out_dir: str | os.PathLike[str] | None = None,
                 names: Sequence[str] | None = None, width: int | None = None,
                 height: int | None = None, scale: float | None = None,
-                svg_units: str = "px", threads: int | None = None,
+                svg_units: str = "px", style: Any = None, threads: int | None = None,
                 chunk_size: int | None = None,
                 on_progress: Callable[[int, int], Any] | None = None) -> Results:
     """Draws many documents; returns a Results list in the input's order.
@@ -165,12 +167,14 @@ def render_many(documents: Iterable[Any], format: str = "png", *, client: Any = 
     written whole, never in part: drawn in a hidden folder of the batch in
     out_dir, then renamed into place; the folder is removed at the end.
     `on_progress(done, total)` is called, in this thread, as each chunk of
-    documents is done. Options are render()'s, the same for every document.
+    documents is done. Options are render()'s (`style` too), the same for every
+    document.
     """
     format = rendering.format_name(format)
     rendering.svg_unit_name(svg_units)
     # Checked once here rather than failing every document the same way.
     _library.check_sizes(width, height, scale)
+    style_text = rendering.style_bytes(style)
     documents = list(documents)
     files = _file_names(documents, names, format) if out_dir is not None else None
     results = Results([None] * len(documents))
@@ -190,7 +194,7 @@ def render_many(documents: Iterable[Any], format: str = "png", *, client: Any = 
         os.makedirs(out_dir, exist_ok=True)
         staging = tempfile.mkdtemp(prefix=".dorna-batch-", dir=out_dir)
     settings = _Settings(format, width, height, scale, svg_units,
-                         os.fspath(out_dir) if out_dir is not None else None, staging)
+                         os.fspath(out_dir) if out_dir is not None else None, staging, style_text)
     try:
         if client is None:
             workers = threads or os.cpu_count() or 1

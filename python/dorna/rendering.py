@@ -104,6 +104,21 @@ def _surrogate_path(value: Any, path: str) -> str | None:
     return None
 
 
+def style_bytes(style: Mapping[str, Any] | str | bytes | os.PathLike[str] | None) -> bytes | None:
+    """A CSV text's style as JSON text: a dict, JSON text, or a JSON file
+    (a path, or a str of one line that names a file or ends in .json)."""
+    if style is None:
+        return None
+    if isinstance(style, str) and "\n" not in style and (
+            os.path.isfile(style) or style.lower().endswith(".json")):
+        style = Path(style)
+    if isinstance(style, Mapping) or isinstance(style, (str, os.PathLike)):
+        return document_bytes(style)[0]
+    if isinstance(style, (bytes, bytearray)):
+        return bytes(style)
+    raise TypeError(f"style= is a dict, JSON text or a JSON file, not {type(style).__name__}")
+
+
 def format_name(format: str) -> str:
     name = format.lower().lstrip(".")
     if name not in _library.FORMATS:
@@ -125,7 +140,8 @@ def _report(warnings: tuple[str, ...], on_warning: Callable[[str], Any] | None) 
 
 def render(document: Document, format: str = "png", *, width: int | None = None,
            height: int | None = None, scale: float | None = None, svg_units: str = "px",
-           on_warning: Callable[[str], Any] | None = None) -> bytes:
+           on_warning: Callable[[str], Any] | None = None,
+           style: Mapping[str, Any] | str | bytes | os.PathLike[str] | None = None) -> bytes:
     """Draws a whole chart document and returns the file's bytes.
 
     `document` is a dict as docs/chart-document.md describes, its JSON text,
@@ -134,12 +150,15 @@ def render(document: Document, format: str = "png", *, width: int | None = None,
     32767; points for PDF) and `scale` (0.1 to 10) replace the document's;
     `svg_units` is "px" (the PNG's size in a browser) or "pt" (the PDF's).
     Warnings (a font this machine lacks, ...) go to `on_warning`, one text
-    each; nothing is printed. Raises DocumentError for a document that
+    each; nothing is printed. `style` styles a CSV text as pie-render's
+    --style does: a chart document without categories or series (a dict,
+    JSON text or a JSON file). Raises DocumentError for a document that
     cannot be drawn, OptionsError for impossible options.
     """
     text, name = document_bytes(document)
     outcome = _library.call(text, format=format_name(format), width=width, height=height,
-                            scale=scale, svg_units=svg_unit_name(svg_units), name=name)
+                            scale=scale, svg_units=svg_unit_name(svg_units), name=name,
+                            style=style_bytes(style))
     _report(outcome.warnings, on_warning)
     return outcome.data
 
@@ -148,10 +167,13 @@ def render_to_file(document: Document, path: str | os.PathLike[str],
                    format: str | None = None, *, width: int | None = None,
                    height: int | None = None, scale: float | None = None,
                    svg_units: str = "px",
-                   on_warning: Callable[[str], Any] | None = None) -> tuple[str, ...]:
+                   on_warning: Callable[[str], Any] | None = None,
+                   style: Mapping[str, Any] | str | bytes | os.PathLike[str] | None = None
+                   ) -> tuple[str, ...]:
     """Draws a document into the file `path`, replaced as a whole.
 
-    The format is `format`, else the file's extension. Returns the warnings.
+    The format is `format`, else the file's extension; `style` as render()'s.
+    Returns the warnings.
     """
     target = os.fspath(path)
     if format is None:
@@ -162,23 +184,26 @@ def render_to_file(document: Document, path: str | os.PathLike[str],
     text, name = document_bytes(document)
     outcome = _library.call(text, format=format_name(format), width=width, height=height,
                             scale=scale, svg_units=svg_unit_name(svg_units), name=name,
-                            to_file=target)
+                            to_file=target, style=style_bytes(style))
     _report(outcome.warnings, on_warning)
     return outcome.warnings
 
 
 def check(document: Document, *, width: int | None = None, height: int | None = None,
           scale: float | None = None,
-          on_warning: Callable[[str], Any] | None = None) -> CheckReport:
+          on_warning: Callable[[str], Any] | None = None,
+          style: Mapping[str, Any] | str | bytes | os.PathLike[str] | None = None
+          ) -> CheckReport:
     """Checks a whole document as drawn at its size (or `width` x `height`).
 
-    Returns the findings, each a Finding of one kind:
+    `style` styles a CSV text, as render()'s. Returns the findings, each a
+    Finding of one kind:
 
     {kinds}
     """
     text, name = document_bytes(document)
     outcome = _library.call(text, width=width, height=height, scale=scale, name=name,
-                            check=True)
+                            check=True, style=style_bytes(style))
     _report(outcome.warnings, on_warning)
     return CheckReport.from_json(json.loads(outcome.data))
 

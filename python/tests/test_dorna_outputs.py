@@ -128,3 +128,20 @@ def test_the_document_is_the_json_drawn(chart):
     assert dorna.render(chart.to_json(), "svg").decode() == chart.to_svg()
     chart.document["background"] = "#000000"
     assert tuple(png_pixels(chart.to_png())[0, 0]) == (0, 0, 0)
+
+
+def test_a_csv_text_drawn_in_a_style(in_tmp):
+    table = "Fruit,Tonnes\nApples,3\nPears,1\n"
+    (in_tmp / "style.json").write_text('{"chartTitle": "Fruit sold", "hole": 50}')
+    plain = svg_texts(svg_root(dorna.render(table, "svg").decode()))
+    assert "Fruit sold" not in plain
+    for style in ({"chartTitle": "Fruit sold", "hole": 50}, "style.json",
+                  in_tmp / "style.json", '{"chartTitle": "Fruit sold", "hole": 50}'):
+        texts = svg_texts(svg_root(dorna.render(table, "svg", style=style).decode()))
+        assert "Fruit sold" in texts, style
+    [drawn] = dorna.render_many([table], "svg", style="style.json")
+    assert drawn == dorna.render(table, "svg", style="style.json")
+    with pytest.raises(dorna.DocumentError, match="style: hole"):
+        dorna.render(table, style={"hole": 500})
+    with pytest.raises(dorna.DocumentError):
+        dorna.render({"categories": ["A"], "series": [{"values": [1]}]}, style={"hole": 5})
