@@ -145,9 +145,10 @@ public:
         const auto [left, right] = pieReach(pie);
         leftColumn_ = left - kColumnGap;
         rightColumn_ = right + kColumnGap;
-        if (pie.title && pie.title->box.left > leftColumn_ && pie.title->box.right < rightColumn_)
-            (pie.title->box.bottom >= pie.cy ? column_.top : column_.bottom) =
-                pie.title->box.bottom >= pie.cy ? cell.top : cell.bottom;
+        if (pie.title && pie.title->box.left > leftColumn_ && pie.title->box.right < rightColumn_) {
+            if (pie.title->box.bottom >= pie.cy) column_.top = cell.top;
+            else column_.bottom = cell.bottom;
+        }
     }
 
     // Lays the pie's outside labels out in its two columns; what cannot
