@@ -12,6 +12,7 @@
 #include "document/document_parts.h"
 #include "document/contrast.h"
 #include "picture/label_column.h"
+#include "geometry/box_tree.h"
 #include "picture/label_text.h"
 #include "picture/pie_rooms.h"
 #include "picture/text_fit.h"
@@ -36,16 +37,10 @@ constexpr std::size_t kMostInSizeOrder = 60;  // labels of a pie left out strict
 constexpr double kLeastInSizeOrder = 0.75;  // ... when that keeps at least this part of the labels passing over keeps
 constexpr double kPi = 3.14159265358979323846;
 
-bool overlap(const Box& a, const Box& b) {
-    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
-}
-
-Box boxOf(const TextBeginFields& f) { return {double(f.left), double(f.bottom), double(f.right), double(f.top)}; }
-
 // Whether the box comes within `margin` of what the pie draws: its top face
 // and, in 3D, the side below it, every radius grown by the largest
 // explosion.
-bool nearPie(const PieFacts& pie, const Box& box, double margin) {
+bool nearPie(const PieFacts& pie, const Rect& box, double margin) {
     if (!pie.drawn || !pie.hasRoom()) return false;
     const double grow = largestExplosion(pie);
     const double rx = pie.rx * grow + margin, ry = pie.ry * grow + margin;
@@ -138,7 +133,7 @@ public:
     // `room` is the pie's room under (over) its title, `cell` the same
     // without the title: the columns take the cell's height where the title
     // stands between them.
-    PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const Box& room, const Box& cell,
+    PieLabels(const LabelLayoutSpec& spec, const PieFacts& pie, const Rect& room, const Rect& cell,
               const std::vector<const DisplayRecord*>& records, TextWidths& widths, const LabelGround& ground)
         : spec_(spec), pie_(pie), records_(records), widths_(widths), room_(room), column_(room),
           ground_(ground) {
@@ -688,8 +683,8 @@ private:
     const PieFacts& pie_;
     const std::vector<const DisplayRecord*>& records_;
     TextWidths& widths_;
-    Box room_;
-    Box column_;  // where the columns stand: the room, or beside the title the cell
+    Rect room_;
+    Rect column_;  // where the columns stand: the room, or beside the title the cell
     double leftColumn_ = 0, rightColumn_ = 0;
     // Of a label left out, only what its note and its frame's removal need:
     // most of a huge pie's labels end here.
@@ -728,7 +723,7 @@ bool fitsFace(const PieFacts& pie, const SliceFacts& slice, const TextBeginField
     constexpr double kMargin = 20;
     if (!slice.centre || !pie.hasRoom()) return false;
     const double lo = std::min(slice.start, slice.end), span = std::abs(slice.end - slice.start);
-    const Box b{box.left - kMargin, box.bottom - kMargin, box.right + kMargin, box.top + kMargin};
+    const Rect b{box.left - kMargin, box.bottom - kMargin, box.right + kMargin, box.top + kMargin};
     constexpr int kSteps = 8;
     for (int k = 0; k < 4 * kSteps; ++k) {
         const double t = double(k % kSteps) / kSteps;
@@ -766,24 +761,23 @@ std::optional<TextBeginFields> placeOnFace(const PieFacts& pie, const SliceFacts
 // Whether the plug-in's places serve as they are: no outside label of the
 // pie overlaps another label or title, comes near any pie's shapes or
 // leaves the plot. Only the labels and pies near each label are tried.
-bool placedLabelsServe(std::size_t index, const std::vector<const KnownFrame*>& frames, const BoxGrid& everyLabel,
-                       const std::vector<PieFacts>& pies, const PieRooms& rooms, const PlotRect& bounds) {
+bool placedLabelsServe(std::size_t index, const std::vector<const KnownFrame*>& frames,
+                       const std::vector<Rect>& everyLabel, const BoxTree& labelTree, const std::vector<PieFacts>& pies,
+                       const PieRooms& rooms, const PlotRect& bounds) {
     constexpr std::size_t kMostCompared = 400;
     if (frames.size() > kMostCompared) return false;
-    const Box plot{double(bounds.left), double(bounds.bottom), double(bounds.left) + bounds.width,
-                   double(bounds.bottom) + bounds.height};
+    const Rect plot = rectOf(bounds);
     for (const KnownFrame* frame : frames) {
-        const Box box = boxOf(frame->box);
+        const Rect box = rectOf(frame->box);
         if (box.left < plot.left || box.right > plot.right || box.bottom < plot.bottom || box.top > plot.top)
             return false;
         bool near = false;
-        const Box around{box.left - kClearance, box.bottom - kClearance, box.right + kClearance, box.top + kClearance};
-        rooms.boxes().forEachIn(around, [&](std::size_t other) {
+        rooms.tree().near(grown(box, kClearance), [&](std::size_t other) {
             near = near || nearPie(pies[other], box, other == index ? -kClearance / 2 : kClearance);
         });
         if (near) return false;
         int overlaps = 0;
-        everyLabel.forEachIn(box, [&](std::size_t label) { overlaps += overlap(box, everyLabel.box(label)); });
+        labelTree.near(box, [&](std::size_t label) { overlaps += intersects(box, everyLabel[label]); });
         if (overlaps > 1) return false;  // itself, and another
     }
     return true;
@@ -827,14 +821,14 @@ LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFa
                             const LabelGround& ground) {
     LabelShortfall shortfall;
     if (!spec.spread) return shortfall;
-    std::vector<Box> everyLabel;
+    std::vector<Rect> everyLabel;
     // Every label and pie title: a label the plug-in placed over a title moves.
     for (const PieFacts& pie : pies) {
-        if (pie.title) everyLabel.push_back(boxOf(pie.title->box));
+        if (pie.title) everyLabel.push_back(rectOf(pie.title->box));
         for (const SliceFacts& slice : pie.slices)
-            for (const KnownFrame& frame : slice.frames) everyLabel.push_back(boxOf(frame.box));
+            for (const KnownFrame& frame : slice.frames) everyLabel.push_back(rectOf(frame.box));
     }
-    const BoxGrid labelGrid(std::move(everyLabel));
+    const BoxTree labelTree(everyLabel);
     const PieRooms rooms(pies, bounds);
     TextWidths widths(text);
     for (const PieFacts& pie : pies) {
@@ -865,7 +859,7 @@ LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFa
             if (out || in) labels.push_back({out ? out : in, in});
         }
         const std::size_t index = std::size_t(&pie - pies.data());
-        if (labels.empty() || (!joined && placedLabelsServe(index, outside, labelGrid, pies, rooms, bounds))) continue;
+        if (labels.empty() || (!joined && placedLabelsServe(index, outside, everyLabel, labelTree, pies, rooms, bounds))) continue;
         PieLabels layout(spec, pie, rooms.roomOf(index), rooms.cellOf(index), records, widths, ground);
         layout.layOut(labels, edits, leaders);
         shortfall.leftOut += layout.leftOut();

@@ -1,6 +1,6 @@
 // The room each pie's labels may use: the plot, less the pie's own title,
 // and half the way to each pie of the grid beside, above or below it. The
-// pies are found through a grid of their boxes, so that many pies cost
+// pies are found through a tree of their boxes, so that many pies cost
 // near-linear time, not every pair.
 #ifndef PIE_RENDER_PIE_ROOMS_H
 #define PIE_RENDER_PIE_ROOMS_H
@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "picture/box_grid.h"
+#include "geometry/box_tree.h"
+#include "geometry/plane.h"
 #include "session/host_knowledge.h"
 
 namespace pie_render {
@@ -24,16 +25,18 @@ class PieRooms {
 public:
     PieRooms(const std::vector<PieFacts>& pies, const PlotRect& bounds);
     // The room of `pies[index]`.
-    Box roomOf(std::size_t index) const;
+    Rect roomOf(std::size_t index) const;
     // The same, its own title not taken out.
-    Box cellOf(std::size_t index) const;
-    // Every pie's box (its span and reach), by index.
-    const BoxGrid& boxes() const { return drawn_; }
+    Rect cellOf(std::size_t index) const;
+    // Every pie's box (its span and reach), by index, and their tree.
+    const Rect& boxOf(std::size_t index) const { return boxes_[index]; }
+    const BoxTree& tree() const { return tree_; }
 
 private:
     const std::vector<PieFacts>& pies_;
-    Box plot_;
-    BoxGrid drawn_;  // every pie's span and reach, by index; a pie not drawn has an empty box
+    Rect plot_;
+    std::vector<Rect> boxes_;  // every pie's span and reach, by index
+    BoxTree tree_;
 };
 
 }  // namespace pie_render

@@ -10,7 +10,6 @@
 
 #include "check/chart_check.h"
 #include "document/contrast.h"
-#include "picture/box_grid.h"
 #include "picture/pie_rooms.h"
 #include "session/host_knowledge.h"
 #include "session/host_records.h"
@@ -381,35 +380,6 @@ TEST(LabelSpread, NoLeaderLineRunsOverASlice) {
 
 namespace {
 
-// The grid finds every box meeting an area exactly once, as comparing
-// every box would, for boxes of mixed sizes, far and huge ones among them.
-TEST(BoxGrid, FindsEveryBoxMeetingAnAreaOnce) {
-    std::vector<pie_render::Box> boxes;
-    uint32_t seed = 12345;
-    const auto next = [&](double range) {
-        seed = seed * 1103515245u + 12345u;
-        return double(seed >> 8) / double(1u << 24) * range;
-    };
-    for (int i = 0; i < 3000; ++i) {
-        const double x = next(10000), y = next(8000), w = i % 100 == 0 ? next(9000) : next(120), h = next(90);
-        boxes.push_back({x, y, x + w, y + h});
-    }
-    boxes.push_back({-1e12, -1e12, -1e12 + 5, -1e12 + 5});  // far off
-    boxes.push_back({5, 5, 5, 5});                          // a point
-    const pie_render::BoxGrid grid(boxes);
-    for (int q = 0; q < 400; ++q) {
-        const double x = next(11000) - 500, y = next(9000) - 500, w = q % 50 == 0 ? 1e13 : next(400);
-        const pie_render::Box area{x, y, x + w, y + next(300)};
-        std::vector<int> seen(boxes.size(), 0);
-        grid.forEachIn(area, [&](std::size_t i) { ++seen[i]; });
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            const auto& b = boxes[i];
-            const bool meets = !(b.left > area.right || b.right < area.left || b.bottom > area.top || b.top < area.bottom);
-            ASSERT_EQ(seen[i], meets ? 1 : 0) << "box " << i << " area " << q;
-        }
-    }
-}
-
 // Each pie's room in a grid of pies, titles above, against the room every
 // pair of pies gives: half the way to the nearest pie beside, above or
 // below it, inside the plot and under its own title.
@@ -424,7 +394,7 @@ TEST(PieRooms, AreHalfTheWayToTheNearestPieOfEachSide) {
     for (std::size_t p = 0; p < pies.size(); ++p) {
         const auto [top, bottom] = pie_render::pieSpan(pies[p]);
         const auto [left, right] = pie_render::pieReach(pies[p]);
-        pie_render::Box want{double(bounds.left), double(bounds.bottom), double(bounds.left) + bounds.width,
+        pie_render::Rect want{double(bounds.left), double(bounds.bottom), double(bounds.left) + bounds.width,
                              std::min(double(bounds.bottom) + bounds.height, double(pies[p].title->box.bottom) - 10)};
         for (std::size_t o = 0; o < pies.size(); ++o) {
             if (o == p) continue;
@@ -436,7 +406,7 @@ TEST(PieRooms, AreHalfTheWayToTheNearestPieOfEachSide) {
             if (column && oTop <= bottom) want.bottom = std::max(want.bottom, (oTop + bottom) / 2);
             if (column && oBottom >= top) want.top = std::min(want.top, (oBottom + top) / 2);
         }
-        const pie_render::Box room = rooms.roomOf(p);
+        const pie_render::Rect room = rooms.roomOf(p);
         narrowed += (want.right < bounds.left + bounds.width) + (want.left > bounds.left) + (want.bottom > bounds.bottom);
         EXPECT_DOUBLE_EQ(room.left, want.left) << p;
         EXPECT_DOUBLE_EQ(room.right, want.right) << p;
