@@ -184,7 +184,8 @@ std::vector<double> readValues(const JsonCursor& series, int32_t categoryCount) 
         const JsonCursor value = list->at(i);
         if (!value.isNumber())
             value.fail("expected a number, found " + describeJsonType(value.value()));
-        values.push_back(value.numberIn(0, kMaxSliceValue));
+        // -0 is read as 0, so that nothing says "-0" (a report's JSON included).
+        values.push_back(value.numberIn(0, kMaxSliceValue) + 0.0);
     }
     return values;
 }

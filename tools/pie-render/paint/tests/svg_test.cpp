@@ -455,7 +455,7 @@ TEST(Svg, MinusZeroIsWrittenZero) {
     std::string told = svg->allText();
     for (const Element* group : svg->all("g")) told += "\n" + group->attribute("aria-label");
     const auto check = runTool({document, "--check"});
-    told += "\n" + check.out;
+    told += "\n" + check.out + "\n" + runTool({document, "--check", "--json"}).out;
     EXPECT_NE(told.find("B  0 (0.0%)"), std::string::npos) << told;
     EXPECT_NE(told.find("B 0 (0.0%)"), std::string::npos) << told;
     EXPECT_NE(check.out.find("value 0, nothing to draw"), std::string::npos) << check.out;
