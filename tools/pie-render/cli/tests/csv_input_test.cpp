@@ -221,6 +221,15 @@ TEST(CsvInput, DataOptionsDrawWhatTheirFieldsDraw) {
     EXPECT_NE(pie_render_test::readFile(folder.file("kept.svg")).find("Feb: Total, 1992"), std::string::npos);
 }
 
+// A result's picture written to `path`; the result is freed.
+void writePicture(dorna_render_result* drawn, const std::string& path) {
+    ASSERT_EQ(dorna_render_result_status(drawn), DORNA_RENDER_OK) << dorna_render_result_message(drawn);
+    std::size_t size = 0;
+    const unsigned char* bytes = dorna_render_result_data(drawn, &size);
+    writeFile(path, std::string(reinterpret_cast<const char*>(bytes), size));
+    dorna_render_result_free(drawn);
+}
+
 // The library takes a table as the command line does: the same picture, and
 // a fault at its line and column.
 TEST(CsvInput, TheLibraryDrawsTablesToo) {
@@ -232,12 +241,7 @@ TEST(CsvInput, TheLibraryDrawsTablesToo) {
     options.format = DORNA_RENDER_FORMAT_PNG;
     options.document_name = "energy.csv";
     const std::string table = kEnergy;
-    dorna_render_result* drawn = dorna_render_document(table.data(), table.size(), &options);
-    ASSERT_EQ(dorna_render_result_status(drawn), DORNA_RENDER_OK) << dorna_render_result_message(drawn);
-    std::size_t size = 0;
-    const unsigned char* bytes = dorna_render_result_data(drawn, &size);
-    writeFile(folder.file("library.png"), std::string(reinterpret_cast<const char*>(bytes), size));
-    dorna_render_result_free(drawn);
+    writePicture(dorna_render_document(table.data(), table.size(), &options), folder.file("library.png"));
     expectSamePicture(folder.file("document.png"), folder.file("library.png"));
 
     const std::string bad = "Source,2014\nCoal,4\nGas,x\n";
@@ -269,12 +273,7 @@ TEST(CsvInput, TheLibraryTakesAStyleBesideATable) {
         options.style = styleText;
         return dorna_render_document(text.data(), text.size(), &options);
     };
-    dorna_render_result* drawn = draw(kEnergy, style.c_str(), "energy.csv");
-    ASSERT_EQ(dorna_render_result_status(drawn), DORNA_RENDER_OK) << dorna_render_result_message(drawn);
-    std::size_t size = 0;
-    const unsigned char* bytes = dorna_render_result_data(drawn, &size);
-    writeFile(folder.file("library.png"), std::string(reinterpret_cast<const char*>(bytes), size));
-    dorna_render_result_free(drawn);
+    writePicture(draw(kEnergy, style.c_str(), "energy.csv"), folder.file("library.png"));
     expectSamePicture(folder.file("command.png"), folder.file("library.png"));
 
     const struct {

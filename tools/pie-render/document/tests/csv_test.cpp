@@ -315,6 +315,16 @@ TEST(CsvChart, DocumentComplaintsNameTheirCell) {
     }
 }
 
+// No warning, or one that starts with `expected`.
+void expectWarning(const std::vector<std::string>& warnings, const std::string& expected, const std::string& text) {
+    if (expected.empty()) {
+        EXPECT_TRUE(warnings.empty()) << text << ": " << warnings.front();
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 1u) << text;
+    EXPECT_EQ(warnings[0].substr(0, expected.size()), expected);
+}
+
 nlohmann::json chartWarned(const std::string& text, std::vector<std::string>& warnings,
                            const CsvReading& reading = {}, const nlohmann::json& style = nlohmann::json::object()) {
     return pie_render::csvChartDocument(text, reading, style, &warnings);
@@ -385,12 +395,7 @@ TEST(CsvChart, ALastRowSummingTheOthersIsLeftOutAndSaid) {
         std::vector<std::string> warnings;
         const auto chart = chartWarned(c.text, warnings, c.reading);
         EXPECT_EQ(chart["categories"].size(), c.categories) << c.text;
-        if (c.warning.empty()) {
-            EXPECT_TRUE(warnings.empty()) << c.text << ": " << warnings.front();
-        } else {
-            ASSERT_EQ(warnings.size(), 1u) << c.text;
-            EXPECT_EQ(warnings[0].substr(0, c.warning.size()), c.warning);
-        }
+        expectWarning(warnings, c.warning, c.text);
     }
 }
 
@@ -412,12 +417,7 @@ TEST(CsvChart, PercentColumnsNotSummingTo100AreSaidToBeRescaled) {
     for (const auto& c : cases) {
         std::vector<std::string> warnings;
         chartWarned(c.text, warnings);
-        if (c.warning.empty()) {
-            EXPECT_TRUE(warnings.empty()) << c.text << ": " << warnings.front();
-        } else {
-            ASSERT_EQ(warnings.size(), 1u) << c.text;
-            EXPECT_EQ(warnings[0].substr(0, c.warning.size()), c.warning);
-        }
+        expectWarning(warnings, c.warning, c.text);
     }
 }
 

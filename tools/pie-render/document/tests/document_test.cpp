@@ -324,6 +324,12 @@ TEST(ChartDocument, FaultsNameTheirPath) {
     }
 }
 
+// The number in a format read from its JSON text.
+std::string formatted(const char* formatText, double number) {
+    const json format = json::parse(formatText);
+    return refhost::formatWithStyle(pie_render::readNumberStyle(pie_render::JsonCursor(format, "format")), number);
+}
+
 // A stated format is honoured exactly, and what it leaves open shows every
 // significant digit up to 15, never an exponent.
 TEST(NumberFormat, StatedFormatsAreHonouredExactlyAndNeverWriteAnExponent) {
@@ -346,11 +352,7 @@ TEST(NumberFormat, StatedFormatsAreHonouredExactlyAndNeverWriteAnExponent) {
         {R"({"percent": true})", 0.125, "12.5%"},
         {R"({"suffix": " kWh"})", -0.0, "0 kWh"},
     };
-    for (const auto& c : cases) {
-        const json format = json::parse(c.format);
-        const refhost::NumberStyle style = pie_render::readNumberStyle(pie_render::JsonCursor(format, "format"));
-        EXPECT_EQ(refhost::formatWithStyle(style, c.number), c.text) << c.format << " " << c.number;
-    }
+    for (const auto& c : cases) EXPECT_EQ(formatted(c.format, c.number), c.text) << c.format << " " << c.number;
 }
 
 // Compact numbers: large values written short in a unit, by magnitude or
@@ -377,11 +379,7 @@ TEST(NumberFormat, CompactNumbersAreWrittenShort) {
         {R"({"compact": true, "prefix": "$", "suffix": " a year", "compactSuffixes": {"M": "m"}})", 3.2e6, "$3.2m a year"},
         {R"({"compact": false})", 3.2e6, "3200000"},
     };
-    for (const auto& c : cases) {
-        const json format = json::parse(c.format);
-        const refhost::NumberStyle style = pie_render::readNumberStyle(pie_render::JsonCursor(format, "format"));
-        EXPECT_EQ(refhost::formatWithStyle(style, c.number), c.text) << c.format << " " << c.number;
-    }
+    for (const auto& c : cases) EXPECT_EQ(formatted(c.format, c.number), c.text) << c.format << " " << c.number;
     EXPECT_NE(failure(R"({"categories": ["A"], "series": [{"values": [1]}],
         "labels": {"value": {"format": {"compact": "G"}}}})").find("unknown unit \"G\""), std::string::npos);
     EXPECT_NE(failure(R"({"categories": ["A"], "series": [{"values": [1]}],
