@@ -5,10 +5,14 @@
 
 namespace pie_render {
 
-double largestFontPixels(const ChartDocument& document) {
+int32_t largestFontUnits(const ChartDocument& document) {
     int32_t largest = 0;
     forEachFont(document, [&largest](const refhost::Font& font) { largest = std::max(largest, font.height); });
-    return double(largest) / kUnitsPerPixel * document.picture.scale;
+    return largest;
+}
+
+double largestFontPixels(const ChartDocument& document) {
+    return double(largestFontUnits(document)) / kUnitsPerPixel * document.picture.scale;
 }
 
 void scaleFonts(ChartDocument& document, double factor) {

@@ -41,11 +41,17 @@ void forEachFont(Document& document, Visit visit) {
     if (extras.centre) visit(extras.centre->font);
 }
 
-// The font engine draws glyphs of at most 65,535 pixels; past this many a
-// picture is refused (no glyph is taller than the largest picture either).
-constexpr double kMaxFontPixels = 16384;
+// The font engine makes no font past 65,535 units of the space it lays text
+// out in, the logical units (kUnitsPerPixel a pixel, before the picture's
+// scale): a larger one would be dropped with a warning and drawn as
+// nothing. A document whose fonts pass this once sized is refused; a size
+// the tool works out itself (a centre text made to fill its hole) is held
+// to it.
+constexpr int32_t kMaxFontUnits = 65535;
 
-// The largest font of the document as drawn, in device pixels.
+// The largest font of the document, in logical units and as drawn, in
+// device pixels.
+int32_t largestFontUnits(const ChartDocument& document);
 double largestFontPixels(const ChartDocument& document);
 
 // Multiplies every font's size by `factor` (at least one logical unit).

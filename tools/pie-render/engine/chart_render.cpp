@@ -46,10 +46,11 @@ void sizeDocument(ChartDocument& document, const std::string& fileName,
     if (2 * document.picture.margin >= std::min(document.picture.width, document.picture.height))
         throw UsageError("the picture is too small for the document's margin of " +
                          std::to_string(document.picture.margin));
-    if (const double font = largestFontPixels(document); font > kMaxFontPixels)
+    if (largestFontUnits(document) > kMaxFontUnits)
         throw UsageError("at this size the largest font would be drawn " +
-                         std::to_string(std::lround(font)) + " pixels high, more than the " +
-                         std::to_string(int(kMaxFontPixels)) + " text may have");
+                         std::to_string(std::lround(largestFontPixels(document))) + " pixels high, more than the " +
+                         std::to_string(std::lround(std::floor(double(kMaxFontUnits) / kUnitsPerPixel * document.picture.scale))) +
+                         " text may have at this scale");
     if (request.format) {
         const std::string problem = pictureSizeProblem(*request.format, width, height);
         if (!problem.empty()) throw DocumentError(documentName(fileName) + ": " + problem);

@@ -1,10 +1,12 @@
 #include "picture/centre_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <tuple>
 
+#include "document/document_fonts.h"
 #include "picture/text_fit.h"
 
 namespace pie_render {
@@ -13,6 +15,13 @@ namespace {
 
 // Text smaller than this share of its stated size is not drawn at all.
 constexpr double kSmallestFactor = 0.35;
+
+double largestHeight(const refhost::RichText& runs) {
+    int32_t largest = 1;
+    for (const refhost::RichRun& run : runs)
+        if (run.font) largest = std::max(largest, run.font->height);
+    return largest;
+}
 
 // The text fitted into a hole of half-axes a and b: the largest box of the
 // text's proportions whose corners lie inside the ellipse
@@ -27,7 +36,9 @@ std::optional<FittedText> fitInHole(const TextEngine& engine, const CentreTextSp
         // Without a size of its own the text is made about half as wide
         // as the hole (a unit more than a), larger or smaller, then fitted
         // like any other; never below the least share of its default size.
-        const double factor = (a + 1) / natural.width;
+        // At most the largest font the text engine makes: a large hole
+        // holds its text at that size rather than losing it.
+        const double factor = std::min((a + 1) / natural.width, double(kMaxFontUnits) / largestHeight(runs));
         if (factor < kSmallestFactor) return std::nullopt;
         runs = scaledRuns(runs, factor);
         natural = measureRuns(engine, runs);

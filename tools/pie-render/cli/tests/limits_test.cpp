@@ -97,26 +97,72 @@ TEST(HostileDocuments, AreRefusedWithTheirPlaceBeforeAnythingIsDrawn) {
 }
 
 // A small document's fonts follow a large picture: past what the font
-// engine draws (a 200-point font at 410 times) the picture is refused with a
-// message, for --check too, rather than drawn without its text.
+// engine makes (65,535 logical units, 6,553 pixels at scale 1) the picture
+// is refused with the size, for --check too, rather than drawn without its
+// text.
 TEST(HostileDocuments, FontsScaledPastTheEnginesLimitAreRefused) {
     ScratchFolder folder;
     const std::string document = folder.file("chart.json");
     pie_render_test::writeFile(document, R"({"width": 40, "height": 30, "margin": 0,
         "labels": {"name": {"font": {"size": 200}}}, "categories": ["North", "South"],
         "series": [{"values": [3, 2]}]})");
-    const std::string expected =
-        "at this size the largest font would be drawn 81920 pixels high, more than the 16384 text may have";
-    for (const std::vector<std::string>& output :
-         {std::vector<std::string>{"-o", folder.file("chart.png")}, {"-o", folder.file("chart.svg")}, {"--check"}}) {
-        std::vector<std::string> arguments{document, "--width", "16384", "--height", "12288"};
-        arguments.insert(arguments.end(), output.begin(), output.end());
-        const auto result = runTool(arguments);
-        EXPECT_EQ(result.exitStatus, 2) << output[0];
-        EXPECT_EQ(result.err.rfind("pie-render: " + expected + "\n", 0), 0u) << result.err;
+    const std::string labelled = folder.file("labelled.json");
+    pie_render_test::writeFile(labelled, R"({"width": 320, "height": 240,
+        "labels": {"name": {"placement": "outside", "font": {"size": 150}}}, "categories": ["A", "B"],
+        "series": [{"values": [3, 1]}]})");
+    struct Case {
+        std::string document;
+        std::vector<std::string> size;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {document, {"--width", "16384", "--height", "12288"}, "81920 pixels high, more than the 6553"},
+        // Font 150 on 320 px at 16384 px: 7,680 pixels (drawn as nothing before, exit 0).
+        {labelled, {"--width", "16384"}, "7680 pixels high, more than the 6553"},
+        // A smaller scale draws fewer pixels of the same logical font.
+        {labelled, {"--width", "15000", "--scale", "0.5"}, "3516 pixels high, more than the 3276"},
+    };
+    for (const Case& c : cases)
+        for (const std::vector<std::string>& output :
+             {std::vector<std::string>{"-o", folder.file("chart.png")}, {"-o", folder.file("chart.svg")}, {"--check"}}) {
+            std::vector<std::string> arguments{c.document};
+            arguments.insert(arguments.end(), c.size.begin(), c.size.end());
+            arguments.insert(arguments.end(), output.begin(), output.end());
+            const auto result = runTool(arguments);
+            EXPECT_EQ(result.exitStatus, 2) << output[0];
+            EXPECT_EQ(result.err.rfind("pie-render: at this size the largest font would be drawn " + c.expected +
+                                           " text may have at this scale\n",
+                                       0),
+                      0u)
+                << result.err;
+        }
+    // Within the limit the same documents are drawn, without a warning.
+    for (const auto& [chart, width] : {std::pair(document, "1200"), std::pair(labelled, "13900")}) {
+        const auto drawn = runTool({chart, "--width", width, "-o", folder.file("chart.svg")});
+        EXPECT_EQ(drawn.exitStatus, 0) << drawn.err;
+        EXPECT_EQ(drawn.err, "");
     }
-    // Within the limit the same document is drawn.
-    EXPECT_EQ(runTool({document, "--width", "3200", "--height", "2400", "-o", folder.file("chart.svg")}).exitStatus, 0);
+}
+
+// A centre text the tool sizes to fill its hole is held to the largest
+// font the engine makes: a hole of 5,400 logical pixels keeps its "8" (it
+// vanished, drawn as nothing, when its font passed the engine's limit).
+TEST(HostileDocuments, ACentreTextSizedToAHugeHoleIsDrawn) {
+    ScratchFolder folder;
+    const std::string document = folder.file("hole.json");
+    pie_render_test::writeFile(document, R"({"width": 12000, "height": 12000, "scale": 0.1, "hole": 90,
+        "centreText": {"text": "8"}, "categories": ["A", "B"], "series": [{"values": [3, 1]}]})");
+    const auto result = runTool({document, "-o", folder.file("hole.png")});
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const pie_render_test::Image image = pie_render_test::readPng(folder.file("hole.png"));
+    // The 8's strokes cross the hole's middle column above and below its centre.
+    int ink = 0;
+    for (int y = 0; y < image.height; ++y) {
+        const uint32_t pixel = image.at(image.width / 2, y);
+        ink += ((pixel >> 16) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80 ? 1 : 0;  // dark grey, not the blue ring
+    }
+    EXPECT_GT(ink, image.height / 8);
 }
 
 TEST(HostileDocuments, AnEndlessDeviceIsReadOnlyUpToTheBound) {
