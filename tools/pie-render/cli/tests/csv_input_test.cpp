@@ -221,6 +221,18 @@ TEST(CsvInput, DataOptionsDrawWhatTheirFieldsDraw) {
     EXPECT_NE(pie_render_test::readFile(folder.file("kept.svg")).find("Feb: Total, 1992"), std::string::npos);
 }
 
+// Each option for data is told of where users look for it.
+TEST(CsvInput, DataOptionsAreInTheHelpAndTheReadme) {
+    const std::string help = runTool({"--help"}).out;
+    const std::string readme = pie_render_test::readFile(std::string(PIE_RENDER_EXAMPLES) + "/../README.md");
+    for (const char* option : {"--style", "--title", "--subtitle", "--footnote", "--kind", "--hole", "--legend",
+                               "--labels", "--sort", "--other-below", "--decimals", "--column", "--exclude",
+                               "--keep-total-row", "--header", "--no-header", "--separator", "--decimal-mark"}) {
+        EXPECT_NE(help.find(std::string(" ") + option), std::string::npos) << option;
+        EXPECT_NE(readme.find(std::string("`") + option), std::string::npos) << option;
+    }
+}
+
 // A result's picture written to `path`; the result is freed.
 void writePicture(dorna_render_result* drawn, const std::string& path) {
     ASSERT_EQ(dorna_render_result_status(drawn), DORNA_RENDER_OK) << dorna_render_result_message(drawn);
