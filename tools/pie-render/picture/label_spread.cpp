@@ -636,6 +636,9 @@ private:
         const int32_t boxTop = int32_t(std::lround(label.middle + label.height / 2));
         TextBeginFields box = frameBox(boxLeft, boxTop - int32_t(label.height), boxLeft + int32_t(label.width), boxTop);
         box.frameMode = label.right ? kFrameLinesFlushLeft : kFrameLinesFlushRight;
+        // Rounding never takes the box past the room: its far padding gives the unit.
+        if (label.right) box.right = std::min(box.right, int32_t(std::floor(room_.right)));
+        else box.left = std::max(box.left, int32_t(std::ceil(room_.left)));
         if (label.joined && label.joined != label.frame) edits.replace(label.joined->begin, label.joined->end, {});
         if (label.relaid) {
             HostRecords& made = edits.newRecords();

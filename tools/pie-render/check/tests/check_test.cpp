@@ -612,7 +612,7 @@ std::vector<std::string> labelCases() {
     for (const char* name : {"energy-mix-sorted", "household-budget-14", "long-tail-40-percent-outside",
                              "parties-11-long-names", "slices-200", "survey-six-long-answers", "small-three-slices",
                              "small-five-slices", "countries-17",
-                             "materials-20", "grid-six-shared-legend", "grid-three-titles-above", "six-long-names",
+                             "materials-20", "materials-20-3d", "grid-six-shared-legend", "grid-three-titles-above", "six-long-names",
                              "household-budget-14-wide"})
         cases.push_back(labelCase(name));
     for (const char* name : {"22-months-spread", "23-months-small", "24-long-tail-40", "25-market-share-spread",

@@ -53,6 +53,7 @@ const struct {
     {labelCase("small-three-slices"), 0, 3},      {labelCase("small-five-slices"), 0, 5},
     {labelCase("two-pies-bottom-legend"), 0, 0},  {labelCase("months-3d-elevation-20"), 0, 12},
     {labelCase("countries-17"), 0, 17},           {labelCase("materials-20"), 0, 20},
+    {labelCase("materials-20-3d"), 0, 20},
     {labelCase("grid-six-shared-legend"), 0, 0},  {labelCase("grid-three-titles-above"), 0, 18},
     {labelCase("six-long-names"), 0, 6},          {labelCase("household-budget-14-wide"), 0, 14},
     {labelCase("household-budget-14"), 0, 14},    {labelCase("long-tail-40-percent-outside"), 0, 40},
