@@ -499,8 +499,9 @@ TEST(RimShading, WallsLightTowardTheLightAndDarkAtTheSides) {
                                             folder.file(std::string(name) + ".svg")}).exitStatus, 0);
     EXPECT_NE(pie_render_test::readFile(folder.file("shaded.svg")).find("<linearGradient"), std::string::npos);
     EXPECT_EQ(pie_render_test::readFile(folder.file("flat.svg")).find("<linearGradient"), std::string::npos);
-    EXPECT_EQ(pie_render_test::runTool({folder.file("flat.json"), "--dump"}).out,
-              pie_render_test::runTool({folder.file("shaded.json"), "--dump"}).out);
+    const std::string flatRecords = pie_render_test::runTool({folder.file("flat.json"), "--dump"}).out;
+    EXPECT_NE(flatRecords.find("POLYGON "), std::string::npos);
+    EXPECT_EQ(flatRecords, pie_render_test::runTool({folder.file("shaded.json"), "--dump"}).out);
 }
 
 }  // namespace
