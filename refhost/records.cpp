@@ -142,6 +142,36 @@ DisplayRecord* HostState::copyRecord(const DisplayRecord* source) {
     return nullptr;
 }
 
+std::string Host::recordProblem(const DisplayRecord* record) const {
+    Ledger& ledger = impl_->ledger;
+    // Only the ledger is asked until the record is known to be the host's.
+    const ObjectInfo* info = ledger.find(record);
+    if (info == nullptr || info->type != ObjectType::record)
+        return record == nullptr ? "a null record" : "a record the host never made (or has freed)";
+    const int32_t kind = record->kind;
+    if (info->size < recordBytes(kind))
+        return "a record of kind " + integerText(kind) + " in " + integerText(info->size) + " bytes, less than its " +
+               integerText(recordBytes(kind));
+    if (kind == REC_TEXT) {
+        const TextFields& text = record->as.text;
+        if (text.length < 0) return "a text of length " + integerText(text.length);
+        if (text.length == 0) return {};
+        const ObjectInfo* block = ledger.find(text.text);
+        if (block == nullptr || block->type != ObjectType::block) return "a text whose bytes are no block of the host's";
+        if (uint64_t(text.length) > block->size)
+            return "a text of " + integerText(text.length) + " bytes in a block of " + integerText(block->size);
+    }
+    if (kind == REC_POLYGON && record->as.polygon != nullptr) {
+        const ObjectInfo* points = ledger.find(record->as.polygon);
+        if (points == nullptr || points->type != ObjectType::pointList)
+            return "a polygon whose points are no point list of the host's";
+        if (!pointsFit(*points, record->as.polygon->count))
+            return "a polygon of " + integerText(record->as.polygon->count) + " points in a list of " +
+                   integerText((int64_t(points->size) - int64_t(offsetof(PointList, points))) / int64_t(sizeof(PlotPoint)));
+    }
+    return {};
+}
+
 namespace {
 
 DisplayRecord* DORNA_CALL newRecord(RenderServices* self, int32_t kind) {

@@ -348,6 +348,13 @@ public:
     // allocation of its own that failed, not a fault the plan injected), so
     // a chart that failed for it can be said to be out of memory.
     bool memoryRanShort() const;
+    // What is wrong with a record the plug-in handed over, judged by the
+    // objects this host made and their sizes, before anything reads it; empty
+    // when it is sound. A record the host never made (or has freed), one too
+    // small for its kind's fields, a text whose length passes its block (or
+    // whose text is no block of the host's), a polygon whose count passes its
+    // point list (or whose points are no list of the host's).
+    std::string recordProblem(const DisplayRecord* record) const;
 
     // A new plan counts afresh. once(n) with n below 1 never fails; from(n)
     // with n of 1 or less fails every counted call. A failed call has no

@@ -35,6 +35,7 @@ ChartSession::ChartSession(const refhost::ChartModel& model, CreatePiePlotFn cre
         if (made != nullptr) host_->disposePlot(made);
         failSession(*host_, "the plug-in could not create the chart (status " + std::to_string(status) + ")");
     }
+    refuseUnsoundPlot(plot);
     try {
         host_->methodsOf(plot)->setPlotBounds(plot, &bounds);
         pullRecords(plot);
@@ -47,6 +48,22 @@ ChartSession::ChartSession(const refhost::ChartModel& model, CreatePiePlotFn cre
 }
 
 ChartSession::~ChartSession() { releaseRecords(); }
+
+// A plot object the host never made, or one whose methods are missing, is
+// refused before any method is called.
+void ChartSession::refuseUnsoundPlot(PiePlot* plot) {
+    const PlotMethods* methods = host_->methodsOf(plot);
+    const char* missing = methods == nullptr            ? nullptr
+                          : methods->getPlotBounds == nullptr ? "getPlotBounds"
+                          : methods->setPlotBounds == nullptr ? "setPlotBounds"
+                          : methods->nextPlotRecord == nullptr ? "nextPlotRecord"
+                          : methods->destroyPlot == nullptr    ? "destroyPlot"
+                                                               : nullptr;
+    if (methods != nullptr && missing == nullptr) return;
+    if (PiePlot* made = host_->lastCreatedObject()) host_->disposePlot(made);
+    throw SessionError(methods == nullptr ? std::string("the plug-in broke the host's rules: a plot object the host never made")
+                                          : std::string("the plug-in broke the host's rules: its methods table has no ") + missing);
+}
 
 void ChartSession::pullRecords(PiePlot* plot) {
     const PlotMethods* methods = host_->methodsOf(plot);
@@ -63,6 +80,12 @@ void ChartSession::pullRecords(PiePlot* plot) {
             continue;
         }
         failedPulls = 0;
+        // Nothing reads a record the host cannot vouch for.
+        if (const std::string problem = host_->recordProblem(record); !problem.empty()) {
+            host_->releaseRecord(record);
+            throw SessionError("the plug-in broke the host's rules: record " + std::to_string(records_.size() + 1) +
+                               " is " + problem);
+        }
         records_.push_back(record);
         if (record->kind == REC_END) return;
     }

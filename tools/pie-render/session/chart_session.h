@@ -24,8 +24,10 @@ public:
 class ChartSession {
 public:
     // The host answers from `model` itself, which outlives the session.
-    // Throws SessionError when the plug-in refuses the chart or fails to
-    // deliver its records.
+    // Throws SessionError when the plug-in refuses the chart, fails to
+    // deliver its records, or breaks the boundary's rules (a plot object the
+    // host never made, a methods table with a null, a record the host cannot
+    // vouch for: Host::recordProblem), before anything reads what it broke.
     ChartSession(const refhost::ChartModel& model, CreatePiePlotFn create,
                  std::unique_ptr<refhost::Measurer> measurer, const PlotRect& bounds);
     ~ChartSession();
@@ -44,6 +46,7 @@ public:
     std::vector<std::string> close();
 
 private:
+    void refuseUnsoundPlot(PiePlot* plot);
     void pullRecords(PiePlot* plot);
     void releaseRecords();
 
