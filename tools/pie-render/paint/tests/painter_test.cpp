@@ -262,6 +262,27 @@ TEST_F(Painter, TextFramesAreMeasuredAndDrawnCentredInTheirBox) {
     EXPECT_TRUE(reddish);
 }
 
+// A frame the stream hands out before a shape that covers it is still
+// drawn above it: no shape hides a label.
+TEST_F(Painter, TextFramesAreDrawnAboveShapesThatComeAfterThem) {
+    refhost::Font font;
+    font.family = "DejaVu Sans";
+    font.height = 24;
+    font.colour = {0, 0, 0, 255};
+    Stream stream;
+    stream.begin(20, 130, 180, 70);
+    stream.font(font);
+    stream.text("Hello, pie");
+    stream.end();
+    stream.fill(solid({0, 0, 255, 255}));
+    stream.pie(100, 100, 80, 0, 80, 0, 150);  // the whole picture
+    const Image image = paint(stream, text);
+    int dark = 0;
+    for (uint32_t pixel : image.pixels) dark += red(pixel) < 60 && green(pixel) < 60 && blue(pixel) < 60;
+    EXPECT_GT(dark, 50);
+    EXPECT_EQ(at(image, 5, 5), 0xFF0000FFu);  // the wedge is drawn
+}
+
 TEST_F(Painter, BreaksMakeLinesAndFontsSizeTheText) {
     pie_render::PangoMeasurer measurer(text);
     auto measure = [&](const std::vector<std::pair<int32_t, std::string>>& pieces, int32_t weight) {
