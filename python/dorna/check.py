@@ -12,6 +12,7 @@ FAULT_KINDS = (
     "no-room", "thin-slice", "outside-bounds", "label-overlap", "label-over-pie",
     "text-outside-picture", "text-too-small", "text-on-shapes", "inside-label-too-wide",
     "line-over-text", "line-crossing", "pies-touch", "label-left-out-silently",
+    "low-contrast", "note-miscounts", "label-left-out-beside-room",
 )
 INFORMATION_KINDS = ("empty-slice", "other-slice", "size-compressed", "label-left-out")
 

@@ -1,12 +1,15 @@
 #include "check/chart_check.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "check/drawn_geometry.h"
 #include "check/shape_index.h"
@@ -15,6 +18,7 @@
 #include "session/record_tags.h"
 
 #include "document/chart_document.h"
+#include "document/contrast.h"
 #include "document/size_scale.h"
 #include "text/text_layout.h"
 
@@ -61,6 +65,12 @@ const char* frameKindName(FrameKind kind) {
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// Text 18 px and larger reads at 3:1; smaller text needs 4.5:1.
+constexpr int32_t kLargeText = 180;
+constexpr double kLargeTextContrast = 3.0;
+// Of the texts whose ink a text meets, at most this many are read under it.
+constexpr std::size_t kMostTextsUnder = 16;
 
 class Checker {
 public:
@@ -336,6 +346,12 @@ private:
         checkLeftOut();
         endKind(CheckKind::labelLeftOut);
         endKind(CheckKind::labelLeftOutSilently);
+        checkContrast(shapes);
+        endKind(CheckKind::lowContrast);
+        checkNotes();
+        endKind(CheckKind::noteMiscounts);
+        checkRoomLeft();
+        endKind(CheckKind::labelLeftOutBesideRoom);
     }
 
     void checkTextInPicture(const DrawnText& t) {
@@ -356,6 +372,15 @@ private:
             {{"texts", {textJson(t)}}, {"fontHeight", t.smallestFont}, {"threshold", kSmallestText}});
     }
 
+    // Whose a shape is: its slice, its pie, or "a shape" of no pie.
+    std::string shapeWords(const DrawnShape& shape) const {
+        const PieFacts* p = shape.tag.pie >= 0 && std::size_t(shape.tag.pie) < pies_.size() ? &pie(shape.tag.pie) : nullptr;
+        if (!p) return "a shape";
+        return shape.tag.slice >= 0 && std::size_t(shape.tag.slice) < p->slices.size()
+                   ? sliceWords(*p, slice(*p, shape.tag.slice))
+                   : pieName(*p);
+    }
+
     // No text but an inside label stands on a pie's shapes; an inside label
     // only on its own slice's. Ink is allowed a pixel's edge (anti-aliasing).
     void checkTextOnShapes(const DrawnText& t, const ShapeIndex& shapes) {
@@ -366,15 +391,9 @@ private:
             // An inside label on its own pie is judged below, on its face.
             for (std::size_t k : shapes.overlapping(core, inside ? t.tag.pie : BoxTree::kNoGroup)) {
                 const DrawnShape& shape = picture_.shapes[k];
-                if (listing(CheckKind::textOnShapes)) {
-                    const PieFacts* p = shape.tag.pie >= 0 && std::size_t(shape.tag.pie) < pies_.size() ? &pie(shape.tag.pie) : nullptr;
-                    const std::string whose = p ? (shape.tag.slice >= 0 && std::size_t(shape.tag.slice) < p->slices.size()
-                                                       ? sliceWords(*p, slice(*p, shape.tag.slice))
-                                                       : pieName(*p))
-                                                : std::string("a shape");
-                    add(CheckKind::textOnShapes, textWords(t) + " lies on the shapes of " + whose,
+                if (listing(CheckKind::textOnShapes))
+                    add(CheckKind::textOnShapes, textWords(t) + " lies on the shapes of " + shapeWords(shape),
                         {{"texts", {textJson(t)}}, {"shapeOf", {{"pie", shape.tag.pie}, {"slot", shape.tag.slice}}}});
-                }
                 return;
             }
         }
@@ -526,9 +545,9 @@ private:
         for (const PlacedFrame& f : frames_) drawnFrames.insert({f.pie, f.slot, int(f.kind)});
         std::set<int32_t> noted;
         for (const DrawnText& t : picture_.texts)
-            if (t.tag.slice == kLabelNoteTag) noted.insert(t.tag.pie);
+            if (t.tag.slice == kLabelNoteTag) noted.insert(t.tag.pie), notes_.push_back(&t);
         for (const PieFacts& p : pies_) {
-            std::size_t missing = 0;
+            std::size_t& missing = missing_[p.index];
             for (const SliceFacts& s : p.slices) {
                 std::string kinds;
                 for (const KnownFrame& frame : s.frames) {
@@ -540,6 +559,8 @@ private:
                 }
                 if (kinds.empty()) continue;
                 ++missing;
+                if (!drawnFrames.count({p.index, s.slot, int(FrameKind::outsideLabel)}) && s.hasOutsideLabel)
+                    withoutOutside_.push_back({&p, &s});
                 if (listing(CheckKind::labelLeftOut))
                     add(CheckKind::labelLeftOut, sliceWords(p, s) + ": " + kinds + " not drawn (" +
                                               formatPercent(s.fraction) + ")",
@@ -552,6 +573,197 @@ private:
         }
     }
 
+    // Text reads on what is painted under it: the background, the shapes
+    // its ink lies on (an inside label: its slice's face) and other text
+    // whose ink it meets; every colour of the text against every colour
+    // under it (a gradient's ends, every stop).
+    void checkContrast(const ShapeIndex& shapes) {
+        std::vector<Rect> inks;
+        std::vector<std::size_t> inkText;
+        for (const DrawnText& t : picture_.texts)
+            for (const Rect& r : t.ink) inks.push_back(r), inkText.push_back(t.frame);
+        const BoxTree inkTree(inks);
+        const refhost::Rgba& ground = model_.background;
+        std::unordered_map<const DisplayRecord*, std::vector<refhost::Rgba>> meanFills;  // by REC_FILL
+        for (const DrawnText& t : picture_.texts) {
+            if (t.ink.empty() || t.colours.empty()) continue;
+            // Judged until found wanting: piled-up labels need not be paired all.
+            const double needed = t.smallestFont < kLargeText ? kReadableContrast : kLargeTextContrast;
+            double worst = 21;
+            std::string under;
+            const auto judge = [&](const std::vector<refhost::Rgba>& colours, const auto& what) {
+                for (const refhost::Rgba& c : colours)
+                    for (const refhost::Rgba& own : t.colours) {
+                        const double ratio = contrastRatio(own, c, ground);
+                        if (ratio < worst) worst = ratio, under = what();
+                    }
+            };
+            // A gradient by its middle, the mean of its colours: a label
+            // stands in the middle of its slice, not at either end.
+            const auto shapeColours = [&](const DrawnShape& shape) {
+                auto [at, fresh] = meanFills.insert({shape.fill, {}});
+                if (!fresh) return at->second;
+                if (!shape.fill) return at->second = {{128, 128, 128, 255}};
+                const std::vector<refhost::Rgba> colours = fillColours(refhost::decodeFill(shape.fill->as.fill), ground);
+                double sum[4] = {0, 0, 0, 0};
+                for (const refhost::Rgba& c : colours) sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, sum[3] += c.a;
+                const auto mean = [&](double v) { return uint8_t(std::lround(v / double(colours.size()))); };
+                return at->second = {{mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3])}};
+            };
+            const DrawnShape* face = isInside(t) ? faces_.at(faceKey(t)) : nullptr;
+            if (face) {
+                judge(shapeColours(*face), [&] { return "its slice's face"; });
+            } else {
+                judge({ground}, [&] { return std::string("the background"); });
+                for (const Rect& ink : t.ink) {
+                    const Rect core = grown(ink, -kUnitsPerPixel);
+                    if (core.empty()) continue;
+                    for (std::size_t k : shapes.overlapping(core, isInside(t) ? t.tag.pie : BoxTree::kNoGroup))
+                        judge(shapeColours(picture_.shapes[k]), [&] { return "the shapes of " + shapeWords(picture_.shapes[k]); });
+                }
+            }
+            // Text on text is an overlap fault already; of a pile, a few are read.
+            std::size_t compared = 0;
+            for (const Rect& ink : t.ink) {
+                if (worst < needed) break;
+                inkTree.nearUntil(ink, [&](std::size_t j) {
+                    const DrawnText& other = picture_.texts[inkText[j]];
+                    if (other.frame != t.frame && intersects(ink, inks[j])) {
+                        ++compared;
+                        judge(other.colours, [&] { return textWords(other); });
+                    }
+                    return worst < needed || compared >= kMostTextsUnder;
+                });
+            }
+            if (worst >= needed || !listing(CheckKind::lowContrast)) continue;
+            char ratio[32];
+            std::snprintf(ratio, sizeof ratio, "%.2f", worst);
+            add(CheckKind::lowContrast,
+                textWords(t) + " reads " + ratio + ":1 on " + under + ", under " + formatValue(needed) + ":1",
+                {{"texts", {textJson(t)}}, {"contrast", worst}, {"threshold", needed}, {"under", under}});
+        }
+    }
+
+    // A note under a pie counts the slices its labels leave out, as the
+    // information lines do.
+    void checkNotes() {
+        for (const DrawnText* note : notes_) {
+            if (note->tag.pie < 0 || std::size_t(note->tag.pie) >= pies_.size()) continue;
+            std::size_t said = 0, digits = 0;
+            for (; digits < note->text.size() && std::isdigit(static_cast<unsigned char>(note->text[digits])); ++digits)
+                said = said * 10 + std::size_t(note->text[digits] - '0');
+            const std::size_t missing = missing_[note->tag.pie];
+            if (digits == 0 || said == missing || !listing(CheckKind::noteMiscounts)) continue;
+            const PieFacts& p = pie(note->tag.pie);
+            add(CheckKind::noteMiscounts,
+                pieName(p) + ": its note says " + std::to_string(said) + ", but " + std::to_string(missing) +
+                    " slices' labels are not drawn",
+                {{"pie", pieJson(p)}, {"texts", {textJson(*note)}}, {"noteCount", said}, {"count", missing}});
+        }
+    }
+
+    // A slice's outside label is left out while the column of its side
+    // has free room for it where it would stand: between the drawn labels
+    // of the slices either side of it in the column's order (or the plot's
+    // edge), a stretch nothing drawn takes, tall enough at the column's font.
+    void checkRoomLeft() {
+        if (withoutOutside_.empty() || !drawn_->pluginRecords) return;
+        std::vector<Rect> taken;
+        for (const DrawnText& t : picture_.texts) taken.push_back(rectOf(t.box));
+        for (const DrawnShape& shape : picture_.shapes) taken.push_back(shape.polygon.bounds);
+        const BoxTree takenTree(taken);
+        std::map<int32_t, std::vector<const DrawnText*>> outsideOf;  // by pie
+        for (const DrawnText& t : picture_.texts)
+            if (t.tag.pie >= 0 && std::size_t(t.tag.pie) < pies_.size() && !isInside(t) && !t.ink.empty() &&
+                pie(t.tag.pie).slotOfTag(t.tag.slice) >= 0)
+                outsideOf[t.tag.pie].push_back(&t);
+        std::map<std::pair<int32_t, bool>, Column> columns;
+        for (const auto& [p, s] : withoutOutside_) {
+            const bool right = std::cos(s->mid) >= 0;
+            auto at = columns.find({p->index, right});
+            if (at == columns.end()) at = columns.insert({{p->index, right}, columnOf(*p, right, outsideOf[p->index])}).first;
+            const Column& column = at->second;
+            if (column.labels.empty()) continue;
+            // The labels drawn above and below it, by their slices' heights
+            // at the rim: the column holds them top to bottom.
+            const double level = std::sin(s->mid);
+            const auto above = std::upper_bound(column.labels.begin(), column.labels.end(), level,
+                                                [](double l, const auto& label) { return l < label.first; });
+            const double top = above == column.labels.end() ? double(plot_.top) : above->second.bottom;
+            const double bottom = above == column.labels.begin() ? double(plot_.bottom) : std::prev(above)->second.top;
+            // No stretch twice the column's shortest label's height can hold one.
+            if (top - bottom < 2 * column.shortest) continue;
+            const double gap = freeStretch({column.left, bottom, column.right, top}, takenTree, taken);
+            if (gap < 2 * column.shortest) continue;
+            const std::optional<double> needed = labelHeight(*s, column.font);
+            // Room for it and as much again: a stretch the layout could not
+            // use by a pixel is no fault, a column's empty half is.
+            if (!needed || 2 * *needed > gap || !listing(CheckKind::labelLeftOutBesideRoom)) continue;
+            add(CheckKind::labelLeftOutBesideRoom,
+                sliceWords(*p, *s) + ": outside label left out while the " + (right ? "right" : "left") +
+                    " column has " + formatValue(std::floor(gap / kUnitsPerPixel)) + " px free where it would stand, " +
+                    formatValue(std::ceil(*needed / kUnitsPerPixel)) + " px needed",
+                {{"pie", pieJson(*p)}, {"slice", sliceJson(*s)}, {"side", right ? "right" : "left"},
+                 {"free", gap}, {"needed", *needed}});
+        }
+    }
+
+    struct Column {
+        double left = 0, right = 0;
+        int32_t font = 0;     // the smallest font of its labels
+        double shortest = 0;  // its shortest label's height
+        std::vector<std::pair<double, Rect>> labels;  // each drawn label's slice's height at the rim, and its box, lowest first
+    };
+
+    // The drawn outside labels of the pie's side.
+    Column columnOf(const PieFacts& p, bool right, const std::vector<const DrawnText*>& outside) const {
+        Column column;
+        for (const DrawnText* t : outside) {
+            const Rect box = rectOf(t->box);
+            if (((box.left + box.right) / 2 >= p.cx) != right) continue;
+            column.left = column.labels.empty() ? box.left : std::min(column.left, box.left);
+            column.right = column.labels.empty() ? box.right : std::max(column.right, box.right);
+            column.font = column.font == 0 ? t->smallestFont : std::min(column.font, t->smallestFont);
+            column.shortest = column.labels.empty() ? box.top - box.bottom : std::min(column.shortest, box.top - box.bottom);
+            column.labels.push_back({std::sin(slice(p, p.slotOfTag(t->tag.slice)).mid), box});
+        }
+        std::sort(column.labels.begin(), column.labels.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return column;
+    }
+
+    // The tallest stretch of `within` that nothing drawn takes.
+    static double freeStretch(const Rect& within, const BoxTree& takenTree, const std::vector<Rect>& taken) {
+        if (within.empty()) return 0;
+        std::vector<std::pair<double, double>> spans;
+        takenTree.near(within, [&](std::size_t k) {
+            if (intersects(taken[k], within)) spans.push_back({taken[k].bottom, taken[k].top});
+        });
+        std::sort(spans.begin(), spans.end());
+        double free = within.bottom, gap = 0;
+        for (const auto& [bottom, top] : spans) {
+            gap = std::max(gap, bottom - free);
+            free = std::max(free, top);
+        }
+        return std::max(gap, within.top - free);
+    }
+
+    // The height the slice's outside label takes at the column's font.
+    std::optional<double> labelHeight(const SliceFacts& s, int32_t font) const {
+        for (const KnownFrame& frame : s.frames) {
+            if (frame.kind != FrameKind::outsideLabel || frame.end >= drawn_->pluginRecords->size()) continue;
+            const std::vector<const DisplayRecord*> records(drawn_->pluginRecords->begin() + std::ptrdiff_t(frame.begin),
+                                                            drawn_->pluginRecords->begin() + std::ptrdiff_t(frame.end) + 1);
+            const FrameLayout layout = drawn_->text->layOut(records);
+            int32_t largest = 0;
+            for (const TextLine& line : layout.lines)
+                for (const TextRun& run : line.runs) largest = std::max(largest, run.font.height);
+            const double scale = largest > 0 && font > 0 ? std::min(1.0, double(font) / largest) : 1.0;
+            return layout.height * scale;
+        }
+        return std::nullopt;
+    }
+
     const refhost::ChartModel& model_;
     const std::vector<PieFacts>& pies_;
     const std::vector<PlacedFrame>& frames_;
@@ -562,6 +774,10 @@ private:
     std::map<std::pair<int32_t, int32_t>, const DrawnShape*> faces_;  // by pie and slot
     std::vector<Finding> findings_;
     std::array<std::size_t, kCheckKindCount> listed_{}, unlisted_{};
+    // Found by checkLeftOut for the checks after it.
+    std::map<int32_t, std::size_t> missing_;  // by pie: slices with a label not drawn
+    std::vector<const DrawnText*> notes_;
+    std::vector<std::pair<const PieFacts*, const SliceFacts*>> withoutOutside_;  // slices whose outside label is not drawn
 };
 
 }  // namespace

@@ -32,6 +32,9 @@ enum class CheckKind {
     piesTouch,
     labelLeftOut,
     labelLeftOutSilently,
+    lowContrast,
+    noteMiscounts,
+    labelLeftOutBesideRoom,
     count,  // not a kind: how many there are
 };
 
@@ -65,6 +68,12 @@ inline constexpr CheckKindRow kCheckKinds[] = {
     {CheckKind::labelLeftOut, "label-left-out", "label left out", true, "a label the picture does not draw"},
     {CheckKind::labelLeftOutSilently, "label-left-out-silently", "label left out silently", false,
      "labels left out and no note saying so"},
+    {CheckKind::lowContrast, "low-contrast", "low contrast", false,
+     "text under 3:1 against what lies under it (4.5:1 below 18 px)"},
+    {CheckKind::noteMiscounts, "note-miscounts", "note miscounts", false,
+     "a note counting other than the labels left out"},
+    {CheckKind::labelLeftOutBesideRoom, "label-left-out-beside-room", "label left out beside room", false,
+     "a label left out where its side's column has room"},
 };
 
 inline constexpr std::size_t kCheckKindCount = sizeof kCheckKinds / sizeof kCheckKinds[0];

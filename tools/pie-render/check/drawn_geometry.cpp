@@ -48,8 +48,10 @@ bool shapePolygon(const DisplayRecord& record, Polygon* polygon) {
 DrawnPicture drawnPicture(const std::vector<const DisplayRecord*>& records, const TextEngine& text) {
     DrawnPicture picture;
     TextFrames frames;
+    const DisplayRecord* fill = nullptr;
     for (const DisplayRecord* record : records) {
         if (frames.take(*record)) continue;
+        if (record->kind == REC_FILL) fill = record;
         if (record->kind == kHostPolylineRecord) {
             const PointList* list = record->as.polygon;
             DrawnLine line{tagOf(*record), {}};
@@ -60,18 +62,22 @@ DrawnPicture drawnPicture(const std::vector<const DisplayRecord*>& records, cons
             continue;
         }
         Polygon polygon;
-        if (shapePolygon(*record, &polygon)) picture.shapes.push_back({tagOf(*record), std::move(polygon)});
+        if (shapePolygon(*record, &polygon)) picture.shapes.push_back({tagOf(*record), std::move(polygon), fill});
     }
     for (const TextFrames::Frame& frame : frames.all()) {
         DrawnText drawn{tagOf(*frame.front()), picture.texts.size(), frame.front(), frame.front()->as.frame, {},
-                        frameText(frame, " / "), 0};
+                        frameText(frame, " / "), 0, {}};
         const FrameLayout layout = text.layOut(frame);
         const std::vector<LinePlace> places = placeLines(layout, drawn.box);
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const TextLine& line = layout.lines[i];
-            for (const TextRun& run : line.runs)
-                if (!run.text.empty())
-                    drawn.smallestFont = drawn.smallestFont == 0 ? run.font.height : std::min(drawn.smallestFont, run.font.height);
+            for (const TextRun& run : line.runs) {
+                if (run.text.empty()) continue;
+                drawn.smallestFont = drawn.smallestFont == 0 ? run.font.height : std::min(drawn.smallestFont, run.font.height);
+                const refhost::Rgba& c = line.colour.value_or(run.font.colour);
+                if (std::find(drawn.colours.begin(), drawn.colours.end(), c) == drawn.colours.end())
+                    drawn.colours.push_back(c);
+            }
             PangoRectangle ink;
             pango_layout_get_extents(line.layout.get(), &ink, nullptr);
             if (ink.width <= 0 || ink.height <= 0) continue;

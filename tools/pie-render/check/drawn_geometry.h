@@ -22,6 +22,7 @@ bool shapePolygon(const DisplayRecord& record, Polygon* polygon);
 struct DrawnShape {
     RecordTag tag;
     Polygon polygon;
+    const DisplayRecord* fill = nullptr;  // the REC_FILL it is painted in; none: the painters' grey
 };
 struct DrawnLine {
     RecordTag tag;
@@ -35,6 +36,7 @@ struct DrawnText {
     std::vector<Rect> ink;         // one box of ink per line that inks
     std::string text;              // its lines joined by " / "
     int32_t smallestFont = 0;      // the smallest font height of its runs, logical units
+    std::vector<refhost::Rgba> colours;  // of its runs that ink, each once
 };
 
 struct DrawnPicture {

@@ -78,7 +78,7 @@ std::string checkKindsHelp() {
         for (const CheckKindRow& row : kCheckKinds) {
             if (row.information != information) continue;
             std::string name = row.name;
-            name.resize(std::max<std::size_t>(name.size() + 1, 26), ' ');
+            name.resize(std::max<std::size_t>(name.size() + 1, 28), ' ');
             text += "  " + name + row.summary + "\n";
         }
     }

@@ -59,6 +59,13 @@ public:
     }
     // The candidates near `r`, in order.
     std::vector<std::size_t> near(const Rect& r) const;
+    // As near(), until f(i) returns true.
+    template <typename F>
+    void nearUntil(const Rect& r, F&& f) const {
+        bool done = false;
+        visit([&](const Rect& b) { return !done && intersects(b, r); },
+              [&](std::size_t i) { done = done || f(i); }, kNoGroup);
+    }
 
 private:
     struct Node {
@@ -115,7 +122,7 @@ private:
     }
 
     template <typename Reaches, typename F>
-    void visit(Reaches&& reaches, F& f, int32_t skip) const {
+    void visit(Reaches&& reaches, F&& f, int32_t skip) const {
         for (uint32_t i = 0; i < nodes_.size();) {
             const Node& node = nodes_[i];
             if ((skip != kNoGroup && node.group == skip) || !reaches(node.bounds)) {

@@ -158,9 +158,11 @@ TEST(Check, ALabelReachingIntoAnotherPieNamesThatPiesTopFace) {
                   "sliceLabels": {"A label wide enough to cross the next pie": {"name": true}}},
                  {"name": "East", "values": [1, 1]}]})");
     EXPECT_EQ(run.exitStatus, 1);
-    // Its box reaches the other pie's top face, and its ink that pie's shapes.
-    ASSERT_EQ(run.lines.size(), 2u);
+    // Its box reaches the other pie's top face, and its ink that pie's
+    // shapes, where the dark text cannot be read on the dark slice.
+    ASSERT_EQ(run.lines.size(), 3u);
     EXPECT_EQ(findingsOfKind(run, "text-on-shapes").size(), 1u);
+    EXPECT_EQ(findingsOfKind(run, "low-contrast").size(), 1u);
     const auto found = findingsOfKind(run, "label-over-pie");
     ASSERT_EQ(found.size(), 1u);
     const json& face = found[0]["face"];
@@ -797,5 +799,94 @@ TEST_P(LabelCase, ChecksCleanAndNoLineCrossesTextOrAnotherLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LabelCase, ::testing::ValuesIn(labelCases()), testName);
+
+}  // namespace
+
+namespace {
+
+// Text is held to 4.5:1 against what lies under it below 18 px, 3:1 from
+// 18 px: on the background, on its slice's face, in each way a document can
+// colour it.
+TEST(CheckContrast, TextFaintOnWhatLiesUnderItIsAFault) {
+    const json flat = json::parse(pie_render_test::readFile(std::string(PIE_RENDER_EXAMPLES) + "/01-flat-pie.json"));
+    const struct {
+        const char* what;
+        json labels;
+        bool fault;
+        const char* under;
+    } cases[] = {
+        {"names in white on the white ground", {{"name", {{"placement", "outside"}, {"font", {{"colour", "#ffffff"}}}}}}, true,
+         "on the background"},
+        {"percents in the slices' own colour", {{"percent", {{"placement", "inside"}, {"font", {{"colour", "#4e79a7"}}}}}},
+         true, "on its slice's face"},
+        {"names in mid grey (3.5:1) at 12 px", {{"name", {{"placement", "outside"}, {"font", {{"colour", "#888888"}}}}}},
+         true, "on the background"},
+        {"names in mid grey (3.5:1) at 20 px",
+         {{"name", {{"placement", "outside"}, {"font", {{"colour", "#888888"}, {"size", 20}}}}}}, false, ""},
+        {"names in dark grey", {{"name", {{"placement", "outside"}, {"font", {{"colour", "#555555"}}}}}}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json document = flat;
+        document["labels"] = c.labels;
+        const CheckRun run = check(document.dump());
+        const auto faint = findingsOfKind(run, "low-contrast");
+        EXPECT_EQ(!faint.empty(), c.fault);
+        for (const json& finding : faint) {
+            EXPECT_LT(finding["contrast"].get<double>(), finding["threshold"].get<double>());
+            EXPECT_TRUE(contains(finding["text"], c.under)) << finding["text"];
+        }
+    }
+}
+
+// The note under a pie says how many slices are not labelled; a note that
+// says another number, or notes none are left out, is caught, and the
+// labels of a column taken away where it had them leave room the check finds.
+TEST(CheckDrawing, ANoteMiscountingAndLabelsLeftOutBesideRoomAreFaults) {
+    {
+        DrawnRecords drawn(labelCase("slices-200"));
+        std::string said;
+        bool inNote = false;
+        for (const DisplayRecord* record : drawn.picture) {
+            if (record->kind == REC_TEXT_BEGIN) inNote = pie_render::tagOf(*record).slice == pie_render::kLabelNoteTag;
+            if (record->kind != REC_TEXT || !inNote) continue;
+            said.assign(record->as.text.text, std::size_t(record->as.text.length));
+            DisplayRecord& copy = drawn.copies.emplace_back(*record);
+            static std::string wrong;
+            wrong = "99" + said.substr(said.find(' '));
+            copy.as.text.text = wrong.data();
+            copy.as.text.length = int32_t(wrong.size());
+            std::replace(drawn.picture.begin(), drawn.picture.end(), record, static_cast<const DisplayRecord*>(&copy));
+            break;
+        }
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(faultKinds(drawn.check()), std::set<CheckKind>{CheckKind::noteMiscounts});
+    }
+    {
+        // Three labels of the right column taken out of the picture, as if
+        // left out: the stretch they stood in is free.
+        DrawnRecords drawn(std::string(PIE_RENDER_EXAMPLES) + "/22-months-spread.json");
+        std::set<int32_t> removed;
+        for (const PieFacts& pie : drawn.pies)
+            for (const auto& slice : pie.slices)
+                if (std::cos(slice.mid) > 0.5 && removed.size() < 3) removed.insert(slice.slot);
+        ASSERT_EQ(removed.size(), 3u);
+        bool inRemoved = false;
+        for (auto* records : {&drawn.plugIn, &drawn.picture})
+            records->erase(std::remove_if(records->begin(), records->end(), [&](const DisplayRecord* r) {
+                               if (r->kind == REC_TEXT_BEGIN) {
+                                   const auto tag = pie_render::tagOf(*r);
+                                   inRemoved = tag.pie == 0 && removed.count(drawn.pies[0].slotOfTag(tag.slice)) > 0;
+                               }
+                               const bool gone = inRemoved;
+                               if (r->kind == REC_TEXT_END) inRemoved = false;
+                               return gone;
+                           }),
+                           records->end());
+        const auto kinds = faultKinds(drawn.check());
+        EXPECT_EQ(kinds.count(CheckKind::labelLeftOutBesideRoom), 1u);
+        EXPECT_EQ(kinds.count(CheckKind::labelLeftOutSilently), 1u);
+    }
+}
 
 }  // namespace
