@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -90,7 +93,8 @@ struct Label {
     // reach passing the title's near corner.
     double levelLimit = 0;
     double width = 0, height = 0;
-    std::optional<RelaidText> relaid;  // its text laid out again
+    // Its text laid out again; shared, as labels are copied for every try.
+    std::shared_ptr<const RelaidText> relaid;
     double middle = 0;
     // Crossed to the other side's column over (or under) the pie: its band
     // is wholly above (below) the pie, so its level part clears the pie.
@@ -156,9 +160,13 @@ public:
             label.joined = joined;
             sides[label.right ? 1 : 0].push_back(std::move(label));
         }
-        for (auto& side : sides)
+        for (auto& side : sides) {
             std::sort(side.begin(), side.end(), [](const Label& a, const Label& b) { return a.angle < b.angle; });
-        const std::vector<Label> all[2] = {sides[0], sides[1]};
+            // Wrapped once: the note's room below changes nothing beside the pie.
+            for (Label& label : side)
+                if (label.joined || label.width > roomBeside(label)) relay(label, 1);
+        }
+        const std::vector<Label> all[2] = {std::move(sides[0]), std::move(sides[1])};
         standBoth(sides, all);
         // With labels left out, the note under the pie takes its room first.
         std::optional<refhost::RichText> note;
@@ -240,6 +248,32 @@ private:
     // they fit there; its box grows or shrinks with the text, the plug-in's
     // padding kept.
     void relay(Label& label, double scale, bool oneLine = false) {
+        // Many labels read alike ("0.01%" in a pie of thousands), and the
+        // tries (fonts, crossings, the note's second pass) ask again: each
+        // distinct layout is made once.
+        const KnownFrame& frame = *label.frame;
+        const RelayKey key{frameContentKey(frameRecords(records_, frame)),
+                           label.joined == nullptr         ? std::string()
+                           : label.joined == label.frame ? std::string(1, '\0')
+                                                         : frameContentKey(frameRecords(records_, *label.joined)),
+                           double(frame.box.right) - frame.box.left,
+                           double(frame.box.top) - frame.box.bottom,
+                           label.right,
+                           scale,
+                           oneLine};
+        auto found = relaid_.find(key);
+        if (found == relaid_.end()) found = relaid_.emplace(key, laidAgain(label, scale, oneLine)).first;
+        label.width = found->second.width;
+        label.height = found->second.height;
+        label.relaid = found->second.text;
+    }
+
+    struct Relaid {
+        double width = 0, height = 0;
+        std::shared_ptr<const RelaidText> text;
+    };
+
+    Relaid laidAgain(const Label& label, double scale, bool oneLine) {
         FrameLayout layout = widths_.layoutOf(frameRecords(records_, *label.frame));
         if (label.frame == label.joined) layout.lines.clear();  // an inside label alone: its pieces follow
         const double padX = (double(label.frame->box.right) - label.frame->box.left) - layout.width;
@@ -263,9 +297,8 @@ private:
             if (!single.shortened) text = std::move(single);
         }
         const TextSize size = measureRuns(widths_.engine(), text.runs);
-        label.width = std::ceil(size.width + std::max(0.0, padX));
-        label.height = std::ceil(size.height + std::max(0.0, padY));
-        label.relaid = std::move(text);
+        return {std::ceil(size.width + std::max(0.0, padX)), std::ceil(size.height + std::max(0.0, padY)),
+                std::make_shared<const RelaidText>(std::move(text))};
     }
 
     // The pieces one after another, a space between: "Food 4.5%".
@@ -285,15 +318,12 @@ private:
         return height;
     }
 
-    // Stands both sides' labels in their columns, each step only as far as
-    // needed: wrapped where too wide, then (when allowed) in smaller fonts
+    // Stands both sides' labels (wrapped where too wide) in their columns,
+    // each step only as far as needed: then (when allowed) in smaller fonts
     // on both sides alike, then the smallest slices' labels left out.
     void standBoth(std::vector<Label> (&sides)[2], const std::vector<Label> (&all)[2]) {
         left_.clear();
         std::vector<Label> base[2] = {all[0], all[1]};
-        for (auto& side : base)
-            for (Label& label : side)
-                if (label.joined || label.width > roomBeside(label)) relay(label, 1);
         // A label the room beside the pie cannot hold, even cut short, is left out.
         for (auto& side : base)
             side.erase(std::remove_if(side.begin(), side.end(),
@@ -699,6 +729,12 @@ private:
     };
     void leaveOut(const Label& label) { left_.push_back({label.frame, label.joined, label.slice, label.uy > 0}); }
     std::vector<LeftOut> left_;  // labels left out
+    // A layout depends on the frame's content and size, the inside pieces
+    // joined to it (none; itself alone; another frame's content), the
+    // side's room beside the pie, the font scale and whether the pieces go
+    // on one line.
+    using RelayKey = std::tuple<std::string, std::string, double, double, bool, double, bool>;
+    std::map<RelayKey, Relaid> relaid_;
     double noteHeight_ = 0, noteWidth_ = 0;
     double lowestDrawn_ = 1e300;  // the lowest label or leader point emitted
     bool noteCramped_ = false;
