@@ -28,6 +28,8 @@ def test_json_text_errors_carry_line_and_column():
      "unknown"),
     ({"categories": ["A", "B"], "series": [{"values": [1]}]}, "series[0].values",
      "1 values for 2 categories"),
+    ({"categories": ["A"], "series": [{"values": [1]}] * 10001}, "series",
+     "10001 series make more than the 10000 pies a chart may have"),
 ])
 def test_schema_errors_carry_the_json_path(document, path, words):
     with pytest.raises(dorna.DocumentError) as caught:

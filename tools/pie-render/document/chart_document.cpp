@@ -459,6 +459,9 @@ ChartDocument readDocumentAsWritten(const nlohmann::json& root, OtherByShare oth
     if (!seriesList) at.fail("a chart needs \"series\", one pie each");
     const std::size_t count = seriesList->size();
     if (count == 0) seriesList->fail("expected at least one series");
+    if (count > kMaxPies)
+        seriesList->fail(std::to_string(count) + " series make more than the " + std::to_string(kMaxPies) +
+                         " pies a chart may have");
     if (count > kMaxSlices / categories.names.size())
         seriesList->fail(std::to_string(count) + " series of " +
                          std::to_string(categories.names.size()) + " categories make more than the " +

@@ -6,6 +6,7 @@
 
 #include "document/csv_number.h"
 #include "document/csv_table.h"
+#include "document/document_limits.h"
 #include "document/document_parts.h"
 #include "document/total_row.h"
 #include "document/utf8_text.h"
@@ -195,6 +196,11 @@ void choosePies(DataTable& table, const std::vector<std::string>& names) {
                                                      known + ")");
         if (std::find(table.pies.begin(), table.pies.end(), pie) == table.pies.end()) table.pies.push_back(pie);
     }
+    // Refused at the first column past the bound, before any value is read.
+    if (table.pies.size() > kMaxPies)
+        failAt(table.pieHeadPlace(table.pies[kMaxPies]),
+               std::to_string(table.pies.size()) + " columns of values make more than the " +
+                   std::to_string(kMaxPies) + " pies a chart may have");
 }
 
 struct ColumnValues {

@@ -19,6 +19,11 @@ constexpr int32_t kMaxPictureSide = 32767;  // cairo's largest image; PNGs are b
 // Categories times series: a sanity bound far inside the plug-in's 32-bit
 // counts, that keeps a mistaken document from taking all memory.
 constexpr std::size_t kMaxSlices = 1000000;
+// Pies (series): the plug-in's grid tries every count of pies a row, each
+// try over every pie, so drawing grows with the square of the pies; at this
+// bound a chart still draws in a fraction of a second, and a grid of more
+// leaves each pie only a few pixels at ordinary sizes.
+constexpr std::size_t kMaxPies = 10000;
 // The largest value a slice may have.
 constexpr double kMaxSliceValue = 1e15;
 

@@ -216,6 +216,74 @@ TEST(RenderApi, DocumentFaultsComeBackWithTheirPlaces) {
     }
 }
 
+// Unlabelled one-slice pies as a document, and as a data file (a column
+// each, unnamed: titles and labels would leave 10,000 pies no room).
+const std::string kUnlabelled = R"({"labels": {"name": false, "value": false, "percent": false}})";
+
+std::string piesDocument(int pies) {
+    std::string text = kUnlabelled.substr(0, kUnlabelled.size() - 1) + R"(, "categories": ["a"], "series": [)";
+    for (int i = 0; i < pies; ++i) text += i ? R"(, {"values": [1]})" : R"({"values": [1]})";
+    return text + "]}";
+}
+
+std::string piesTable(int pies) {
+    std::string values = "a";
+    for (int i = 0; i < pies; ++i) values += ",1";
+    return values + "\n";
+}
+
+// The bound on pies, through pie-render and the library alike: at it every
+// pie is drawn; one past it is refused before anything is drawn, naming the
+// count and the bound (exit 2, a document error).
+TEST(RenderApi, PiesUpToTheBoundAreDrawnOnePastItIsRefused) {
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string refusal;  // after the file's name; empty when drawn
+        const char* path;
+    };
+    const Case cases[] = {
+        {"chart.json", piesDocument(10000), "", ""},
+        {"chart.json", piesDocument(10001), ": series: 10001 series make more than the 10000 pies a chart may have",
+         "series"},
+        {"chart.csv", piesTable(10000), "", ""},
+        // The place is the first value past the bound ("a," then "1," a pie).
+        {"chart.csv", piesTable(10001),
+         ":1:20003: 10001 columns of values make more than the 10000 pies a chart may have", ""},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        const std::string document = folder.file(c.file);
+        SCOPED_TRACE(c.refusal.empty() ? std::string(c.file) + " drawn" : c.refusal);
+        pie_render_test::writeFile(document, c.text);
+        const bool table = std::string(c.file) == "chart.csv";
+        pie_render_test::writeFile(folder.file("style.json"), kUnlabelled);
+        std::vector<std::string> arguments{document, "-o", folder.file("tool.svg")};
+        if (table) arguments.insert(arguments.end(), {"--style", folder.file("style.json")});
+        const auto tool = pie_render_test::runTool(arguments);
+        dorna_render_options options = optionsFor(DORNA_RENDER_FORMAT_SVG, document.c_str());
+        if (table) options.style = kUnlabelled.c_str();
+        const Result drawn = draw(c.text, options);
+        if (c.refusal.empty()) {
+            ASSERT_EQ(tool.exitStatus, 0) << tool.err;
+            ASSERT_EQ(dorna_render_result_status(drawn.get()), DORNA_RENDER_OK);
+            const std::string svg = dataOf(drawn);
+            EXPECT_TRUE(svg == readFile(folder.file("tool.svg")));
+            std::size_t pies = 0;
+            for (std::size_t at = 0; (at = svg.find("<path", at)) != std::string::npos; ++at) ++pies;
+            EXPECT_EQ(pies, 10000u);
+            continue;
+        }
+        EXPECT_EQ(tool.exitStatus, 2);
+        EXPECT_EQ(tool.err, document + c.refusal + "\n");
+        EXPECT_FALSE(pie_render_test::fileExists(folder.file("tool.svg")));
+        EXPECT_EQ(dorna_render_result_status(drawn.get()), DORNA_RENDER_DOCUMENT_ERROR);
+        EXPECT_EQ(dorna_render_result_message(drawn.get()), document + c.refusal);
+        EXPECT_STREQ(dorna_render_result_path(drawn.get()), c.path);
+        EXPECT_EQ(dataOf(drawn), "");
+    }
+}
+
 template <class Enum>
 void setEnum(Enum& field, int value) {
     static_assert(sizeof field == sizeof value, "a C enum is an int here");
