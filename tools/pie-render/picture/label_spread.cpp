@@ -14,6 +14,7 @@
 
 #include "document/document_parts.h"
 #include "document/contrast.h"
+#include "picture/inside_fit.h"
 #include "picture/label_column.h"
 #include "geometry/box_tree.h"
 #include "picture/label_text.h"
@@ -755,48 +756,6 @@ private:
     std::size_t shortened_ = 0;
 };
 
-// Whether the inside label's box, grown by a margin, lies on its slice's
-// face: inside the top face's ellipse (outside a doughnut's hole) and
-// within the slice's angles, tried at points round its edge.
-bool fitsFace(const PieFacts& pie, const SliceFacts& slice, const TextBeginFields& box, double hole) {
-    constexpr double kMargin = 20;
-    if (!slice.centre || !pie.hasRoom()) return false;
-    const double lo = std::min(slice.start, slice.end), span = std::abs(slice.end - slice.start);
-    const Rect b{box.left - kMargin, box.bottom - kMargin, box.right + kMargin, box.top + kMargin};
-    constexpr int kSteps = 8;
-    for (int k = 0; k < 4 * kSteps; ++k) {
-        const double t = double(k % kSteps) / kSteps;
-        const int edge = k / kSteps;
-        const double x = edge == 0 ? b.left + (b.right - b.left) * t : edge == 1 ? b.right : edge == 2 ? b.right - (b.right - b.left) * t : b.left;
-        const double y = edge == 0 ? b.bottom : edge == 1 ? b.bottom + (b.top - b.bottom) * t : edge == 2 ? b.top : b.top - (b.top - b.bottom) * t;
-        const double dx = (x - slice.centre->x) / pie.rx, dy = (y - slice.centre->y) / pie.ry;
-        const double e = dx * dx + dy * dy;
-        if (e >= 1 || e <= hole * hole) return false;
-        if (span < 2 * kPi - 1e-9 && std::fmod(std::fmod(std::atan2(dy, dx) - lo, 2 * kPi) + 2 * kPi, 2 * kPi) > span)
-            return false;
-    }
-    return true;
-}
-
-// The inside label's box moved along its slice's middle radius to where it
-// lies on the slice's face, tried from halfway out to the rim both ways
-// (from the hole's edge in a doughnut); none when no place holds it.
-std::optional<TextBeginFields> placeOnFace(const PieFacts& pie, const SliceFacts& slice, const TextBeginFields& box,
-                                           double hole) {
-    if (!slice.centre || !pie.hasRoom()) return std::nullopt;
-    const double c = std::cos(slice.mid), s = std::sin(slice.mid);
-    const double middleX = (double(box.left) + box.right) / 2, middleY = (double(box.top) + box.bottom) / 2;
-    for (const double t : {0.5, 0.6, 0.4, 0.7, 0.3, 0.8, 0.2, 0.1, 0.0}) {
-        const double r = hole + (1 - hole) * t;
-        const auto dx = int32_t(std::lround(slice.centre->x + pie.rx * c * r - middleX));
-        const auto dy = int32_t(std::lround(slice.centre->y + pie.ry * s * r - middleY));
-        TextBeginFields moved = box;
-        moved.left += dx, moved.right += dx, moved.bottom += dy, moved.top += dy;
-        if (fitsFace(pie, slice, moved, hole)) return moved;
-    }
-    return std::nullopt;
-}
-
 // Whether the plug-in's places serve as they are: no outside label of the
 // pie overlaps another label or title, comes near any pie's shapes or
 // leaves the plot. Only the labels and pies near each label are tried.
@@ -823,36 +782,6 @@ bool placedLabelsServe(std::size_t index, const std::vector<const KnownFrame*>& 
 }
 
 }  // namespace
-
-void FrameEdits::replace(std::size_t begin, std::size_t end, std::vector<const DisplayRecord*> frame) {
-    replaced_[begin] = {end, std::move(frame)};
-}
-
-const DisplayRecord& FrameEdits::keepFor(const DisplayRecord& record, const DisplayRecord* original) {
-    const DisplayRecord& copy = copies_.emplace_back(record);
-    originals_[&copy] = original;
-    return copy;
-}
-
-const DisplayRecord* FrameEdits::original(const DisplayRecord* record) const {
-    const auto found = originals_.find(record);
-    return found == originals_.end() ? record : found->second;
-}
-
-std::vector<const DisplayRecord*> FrameEdits::applied(const std::vector<const DisplayRecord*>& records) const {
-    std::vector<const DisplayRecord*> out;
-    out.reserve(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto found = replaced_.find(i);
-        if (found == replaced_.end()) {
-            out.push_back(records[i]);
-            continue;
-        }
-        out.insert(out.end(), found->second.second.begin(), found->second.second.end());
-        i = found->second.first;
-    }
-    return out;
-}
 
 LabelShortfall spreadLabels(const LabelLayoutSpec& spec, const std::vector<PieFacts>& pies,
                             const std::vector<const DisplayRecord*>& records, const PlotRect& bounds,

@@ -1,0 +1,35 @@
+#include "picture/frame_edits.h"
+
+namespace pie_render {
+
+void FrameEdits::replace(std::size_t begin, std::size_t end, std::vector<const DisplayRecord*> frame) {
+    replaced_[begin] = {end, std::move(frame)};
+}
+
+const DisplayRecord& FrameEdits::keepFor(const DisplayRecord& record, const DisplayRecord* original) {
+    const DisplayRecord& copy = copies_.emplace_back(record);
+    originals_[&copy] = original;
+    return copy;
+}
+
+const DisplayRecord* FrameEdits::original(const DisplayRecord* record) const {
+    const auto found = originals_.find(record);
+    return found == originals_.end() ? record : found->second;
+}
+
+std::vector<const DisplayRecord*> FrameEdits::applied(const std::vector<const DisplayRecord*>& records) const {
+    std::vector<const DisplayRecord*> out;
+    out.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto found = replaced_.find(i);
+        if (found == replaced_.end()) {
+            out.push_back(records[i]);
+            continue;
+        }
+        out.insert(out.end(), found->second.second.begin(), found->second.second.end());
+        i = found->second.first;
+    }
+    return out;
+}
+
+}  // namespace pie_render
