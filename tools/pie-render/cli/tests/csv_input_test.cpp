@@ -221,6 +221,23 @@ TEST(CsvInput, DataOptionsDrawWhatTheirFieldsDraw) {
     EXPECT_NE(pie_render_test::readFile(folder.file("kept.svg")).find("Feb: Total, 1992"), std::string::npos);
 }
 
+// The bound on pies counts the columns drawn: a table wider than it draws
+// the two --column picks.
+TEST(CsvInput, ATableWiderThanThePieBoundDrawsTheColumnsPicked) {
+    ScratchFolder folder;
+    std::string header = "Item", values = "Rent";
+    for (int i = 0; i < 10001; ++i) {
+        header += ",p" + std::to_string(i);
+        values += "," + std::to_string(1 + i % 7);
+    }
+    writeFile(folder.file("wide.csv"), header + "\n" + values + "\n");
+    const auto picked = runTool({folder.file("wide.csv"), "--column", "p10000", "--column", "p3", "-o",
+                                 folder.file("wide.svg")});
+    ASSERT_EQ(picked.exitStatus, 0) << picked.err;
+    const std::string svg = pie_render_test::readFile(folder.file("wide.svg"));
+    EXPECT_NE(svg.find(">p10000: 1 slice: Rent 5 (100.0%).&#10;p3: 1 slice: Rent 4 (100.0%).<"), std::string::npos);
+}
+
 // Each option for data is told of where users look for it.
 TEST(CsvInput, DataOptionsAreInTheHelpAndTheReadme) {
     const std::string help = runTool({"--help"}).out;
