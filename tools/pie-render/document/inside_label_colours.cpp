@@ -1,5 +1,7 @@
 #include "document/inside_label_colours.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,15 +104,17 @@ refhost::Fill answeredFill(const refhost::ChartModel& model, int32_t pie, int32_
 }
 
 void chooseInsideLabelColours(const nlohmann::json& root, refhost::ChartModel& model) {
-    // The text colour for each palette entry, judged once: most slices take
-    // their fill from the palette.
-    std::vector<std::optional<refhost::Rgba>> paletteText(model.palette.size());
+    // The text colour for each distinct fill, judged once: the palette has
+    // an entry per category, repeating a few fills.
+    std::map<std::vector<uint32_t>, refhost::Rgba> textOnColours;
     const auto textOn = [&](int32_t pie, int32_t slot) {
-        const bool ownFill = model.sliceFills.count({pie, slot}) != 0 || slot == otherSlotOf(model, pie);
-        if (ownFill || model.palette.empty()) return readableTextColour(answeredFill(model, pie, slot), model.background);
-        std::optional<refhost::Rgba>& known = paletteText[std::size_t(slot) % model.palette.size()];
-        if (!known) known = readableTextColour(answeredFill(model, pie, slot), model.background);
-        return *known;
+        const refhost::Fill fill = answeredFill(model, pie, slot);
+        std::vector<uint32_t> key;
+        for (const refhost::Rgba& c : fillColours(fill, model.background))
+            key.push_back(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a);
+        const auto known = textOnColours.find(key);
+        if (known != textOnColours.end()) return known->second;
+        return textOnColours[std::move(key)] = readableTextColour(fill, model.background);
     };
     for (std::size_t pie = 0; pie < model.series.size(); ++pie) {
         const int32_t other = otherSlotOf(model, int32_t(pie));
