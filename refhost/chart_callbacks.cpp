@@ -264,7 +264,7 @@ int32_t DORNA_CALL formatNumber(ChartHost* self, const NumberFormat* format, dou
         }
         std::string text;
         const bool summed = style->percent && style->sumTo100 &&
-                            sumTo100Text(*style, state.store.chart, request.first, request.second, &text);
+                            state.formats.sumTo100Text(*style, state.store.chart, request.first, request.second, &text);
         if (!summed) text = formatWithStyle(*style, number);
         // A text that does not fit is refused rather than cut short.
         if (text.empty() || text.size() > static_cast<size_t>(capacity)) return 0;

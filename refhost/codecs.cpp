@@ -275,17 +275,26 @@ constexpr double kMaxScaledPercent = 1e15;
 
 namespace {
 
-std::optional<std::vector<std::string>> percentsSummingTo100(const NumberStyle& style,
-                                                              const std::vector<double>& fractions) {
-    const int32_t decimals = std::clamp(style.decimals, 0, kMaxSumDecimals);
+int64_t powerOfTen(int32_t exponent) {
     int64_t scale = 1;
-    for (int32_t i = 0; i < decimals; ++i) scale *= 10;
+    for (int32_t i = 0; i < exponent; ++i) scale *= 10;
+    return scale;
+}
+
+// Each share as a count of the style's smallest unit (0.1% at one decimal),
+// the counts adding up to the rounded total; none when a share is not finite
+// or too large to count exactly.
+std::optional<std::vector<int64_t>> unitsSummingTo100(const NumberStyle& style,
+                                                      const std::vector<double>& fractions) {
+    const auto scale = static_cast<double>(powerOfTen(std::clamp(style.decimals, 0, kMaxSumDecimals)));
     std::vector<double> scaled;
     std::vector<int64_t> units;
+    scaled.reserve(fractions.size());
+    units.reserve(fractions.size());
     double sum = 0.0;
     int64_t floors = 0;
     for (const double fraction : fractions) {
-        const double s = fraction * 100.0 * static_cast<double>(scale);
+        const double s = fraction * 100.0 * scale;
         if (!std::isfinite(s) || std::fabs(s) > kMaxScaledPercent) return std::nullopt;
         scaled.push_back(s);
         units.push_back(static_cast<int64_t>(std::floor(s)));
@@ -302,50 +311,69 @@ std::optional<std::vector<std::string>> percentsSummingTo100(const NumberStyle& 
         return scaled[a] - static_cast<double>(units[a]) > scaled[b] - static_cast<double>(units[b]);
     });
     for (int64_t i = 0; i < shortfall; ++i) ++units[byRemainder[static_cast<size_t>(i)]];
+    return units;
+}
 
+// A count of the style's smallest unit written as the style's percent.
+std::string unitsText(const NumberStyle& style, int64_t count) {
+    const int32_t decimals = std::clamp(style.decimals, 0, kMaxSumDecimals);
+    const int64_t scale = powerOfTen(decimals);
     NumberStyle percent = style;
     percent.percent = true;
-    std::vector<std::string> texts;
-    texts.reserve(units.size());
-    for (const int64_t count : units) {
-        NumberParts parts;
-        parts.negative = count < 0;
-        const int64_t magnitude = count < 0 ? -count : count;
-        parts.integer = integerText(magnitude / scale);
-        if (decimals > 0) {
-            std::string fraction = integerText(magnitude % scale);
-            parts.fraction = std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
-        }
-        texts.push_back(dress(percent, parts));
+    NumberParts parts;
+    parts.negative = count < 0;
+    const int64_t magnitude = count < 0 ? -count : count;
+    parts.integer = integerText(magnitude / scale);
+    if (decimals > 0) {
+        std::string fraction = integerText(magnitude % scale);
+        parts.fraction = std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
     }
-    return texts;
+    return dress(percent, parts);
 }
 
 }  // namespace
 
 std::vector<std::string> formatShares(const NumberStyle& style, const std::vector<double>& fractions) {
-    if (style.sumTo100)
-        if (auto texts = percentsSummingTo100(style, fractions)) return std::move(*texts);
-    NumberStyle percent = style;
-    percent.percent = true;
     std::vector<std::string> texts;
     texts.reserve(fractions.size());
+    if (style.sumTo100)
+        if (const auto units = unitsSummingTo100(style, fractions)) {
+            for (const int64_t count : *units) texts.push_back(unitsText(style, count));
+            return texts;
+        }
+    NumberStyle percent = style;
+    percent.percent = true;
     for (const double fraction : fractions) texts.push_back(formatWithStyle(percent, fraction));
     return texts;
 }
 
-bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie, int32_t slice,
-                  std::string* text) {
+NumberFormatTable::PieRounding NumberFormatTable::roundPie(const NumberStyle& style, const ChartDesc& chart,
+                                                           int32_t pie) {
     const std::vector<SliceShare> shares = pieShares(chart, pie);
-    const auto mine = std::find_if(shares.begin(), shares.end(),
-                                   [&](const SliceShare& s) { return s.slice == slice; });
-    if (mine == shares.end()) return false;
     std::vector<double> fractions;
     fractions.reserve(shares.size());
     for (const SliceShare& share : shares) fractions.push_back(share.fraction);
-    auto texts = percentsSummingTo100(style, fractions);
-    if (!texts) return false;
-    *text = std::move((*texts)[static_cast<size_t>(mine - shares.begin())]);
+    PieRounding rounding;
+    const auto units = unitsSummingTo100(style, fractions);
+    if (!units) return rounding;  // each slice written on its own
+    rounding.unitsOfSlice.assign(static_cast<size_t>(std::max(chart.categoryCount, 0)) + 2, kNotInPie);
+    // A category the pie's order names twice keeps its first place, as a
+    // search of the shares for it would find.
+    for (size_t i = shares.size(); i-- > 0;)
+        rounding.unitsOfSlice[static_cast<size_t>(shares[i].slice + 2)] = (*units)[i];
+    return rounding;
+}
+
+bool NumberFormatTable::sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie,
+                                     int32_t slice, std::string* text) {
+    const std::pair<int32_t, const NumberStyle*> key{pie, &style};
+    auto known = roundings.find(key);
+    if (known == roundings.end()) known = roundings.emplace(key, roundPie(style, chart, pie)).first;
+    const std::vector<int64_t>& units = known->second.unitsOfSlice;
+    if (slice < -2 || static_cast<size_t>(slice) + 2 >= units.size()) return false;
+    const int64_t count = units[static_cast<size_t>(slice + 2)];
+    if (count == kNotInPie) return false;
+    *text = unitsText(style, count);
     return true;
 }
 
@@ -368,6 +396,7 @@ void NumberFormatTable::build(const ChartModel& model) {
     const bool tabled = model.series.size() <= kMostTabledRequests / perPie;
     slicesAPie = tabled ? perPie : 0;
     requestOfSlice.assign(tabled ? model.series.size() : 0, {});
+    roundings.clear();  // keyed by the styles just replaced
 }
 
 uint32_t NumberFormatTable::requestFor(int32_t pie, int32_t slice) {

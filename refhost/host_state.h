@@ -181,7 +181,24 @@ struct NumberFormatTable {
     std::size_t slicesAPie = 0;  // categories + 2; 0: no table
     std::map<std::pair<int32_t, int32_t>, uint32_t> requestIndex;
 
+    // A pie's rounded percents for one style, in units of its last decimal,
+    // by slice + 2; empty when the pie's shares cannot be rounded together.
+    static constexpr int64_t kNotInPie = INT64_MIN;
+    struct PieRounding {
+        std::vector<int64_t> unitsOfSlice;
+    };
+    std::map<std::pair<int32_t, const NumberStyle*>, PieRounding> roundings;
+    static PieRounding roundPie(const NumberStyle& style, const ChartDesc& chart, int32_t pie);
+
     uint32_t requestFor(int32_t pie, int32_t slice);
+
+    // Percent texts of one pie that add up to exactly 100 at the style's
+    // decimals (largest remainders); the text for the slice, or false when
+    // the slice is not one of the pie's or the pie's shares cannot be
+    // rounded together. The pie is rounded once, when its first slice asks:
+    // rounding it again for each slice would cost slices x slices.
+    bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie, int32_t slice,
+                      std::string* text);
 
     void build(const ChartModel& model);
     NumberFormat encode(const Piece& piece, int32_t pie, int32_t slice);
@@ -189,12 +206,6 @@ struct NumberFormatTable {
     bool decode(const NumberFormat& format, const NumberStyle** style,
                 std::pair<int32_t, int32_t>* request) const;
 };
-
-// Percent texts of one pie that add up to exactly 100 at the style's
-// decimals (largest remainders); the text for the slice, or false when the
-// slice is not one of the pie's.
-bool sumTo100Text(const NumberStyle& style, const ChartDesc& chart, int32_t pie,
-                  int32_t slice, std::string* text);
 
 struct HostState {
     HostState(Host* owner, ChartModel chartModel);

@@ -80,13 +80,13 @@ class SumTo100 : public ::testing::Test {
 protected:
     // The percent label of every slice, written by the host.
     std::vector<std::string> percents(refhost::ChartModel model, const std::vector<int32_t>& slices,
-                                      int32_t capacity = 80) {
+                                      int32_t capacity = 80, int32_t pie = 0) {
         refhost::Host host(model);
         ChartHost* h = host.chartHost();
         std::vector<std::string> texts;
         for (int32_t slice : slices) {
             LabelSpec spec{};
-            EXPECT_EQ(h->getPercentLabel(h, host.chart(), 0, slice, &spec), 1);
+            EXPECT_EQ(h->getPercentLabel(h, host.chart(), pie, slice, &spec), 1);
             EXPECT_EQ(spec.useHostFormat, 1);
             char buffer[80];
             std::memset(buffer, '#', sizeof buffer);
@@ -143,6 +143,18 @@ TEST_F(SumTo100, TheOtherSliceTakesPart) {
     model.series[0].values = {2, 2, 1, 1};  // a, b, then other = 2 of 6
     model.otherAfter = 2;
     EXPECT_EQ(percents(model, {0, 1, -2}), (std::vector<std::string>{"34%", "33%", "33%"}));
+}
+
+// A pie is rounded once for each format its slices use: neither another
+// pie's rounding nor another decimals' answers a slice.
+TEST_F(SumTo100, EachPieAndFormatIsRoundedOnItsOwn) {
+    refhost::ChartModel model = thirds(0, true);
+    model.series = {{"uneven", {1, 2, 4}}, {"even", {1, 1, 1}}};
+    refhost::Labels finer = model.labels;
+    finer.percent.hostFormat->decimals = 1;
+    model.sliceLabels[{0, 1}] = finer;
+    EXPECT_EQ(percents(model, {0, 1, 2, 1, 0}), (std::vector<std::string>{"14%", "28.6%", "57%", "28.6%", "14%"}));
+    EXPECT_EQ(percents(model, {0, 1, 2}, 80, 1), (std::vector<std::string>{"34%", "33%", "33%"}));
 }
 
 TEST_F(SumTo100, ATextThatDoesNotFitIsRefused) {

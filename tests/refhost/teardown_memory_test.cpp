@@ -3,7 +3,10 @@
 // which must not allocate (a std::bad_alloc there ends the process).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <string>
 #include <memory>
 
 #include "services_fixture.h"
@@ -48,6 +51,32 @@ TEST(Teardown, AnAllocationThatFailsInASlotIsMemoryRunShort) {
     EXPECT_TRUE(host.memoryRanShort());
     calls.free(record);
     EXPECT_TRUE(host.clean());
+}
+
+// Memory that runs out while a pie's percents are rounded together leaves
+// nothing half-made behind: asked again, the slice has its rounded share.
+TEST(Teardown, APieRoundingThatRanShortIsWorkedOutAgain) {
+    refhost::ChartModel model;
+    model.categories = {"a", "b", "c"};
+    model.series = {{"s", {1, 2, 4}}};
+    refhost::NumberStyle style;
+    style.decimals = 0;
+    style.percent = true;
+    style.sumTo100 = true;
+    model.labels.percent.shown = true;
+    model.labels.percent.hostFormat = style;
+    refhost::Host host(model);
+    ChartHost* h = host.chartHost();
+    LabelSpec spec{};
+    ASSERT_EQ(h->getPercentLabel(h, host.chart(), 0, 1, &spec), 1);
+    char buffer[16];
+    failing = true;
+    const int32_t refused = h->formatNumber(h, &spec.numberFormat, 2.0 / 7.0, buffer, sizeof buffer);
+    failing = false;
+    EXPECT_EQ(refused, 0);
+    EXPECT_TRUE(host.memoryRanShort());
+    const int32_t n = h->formatNumber(h, &spec.numberFormat, 2.0 / 7.0, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max(n, 0))), "29%");
 }
 
 }  // namespace
