@@ -77,7 +77,7 @@ def _number(value: Any, where: str, pandas: bool = False) -> float | int:
         number = float(value)
     except OverflowError:
         raise ValueError(f"{where}: a number of {len(str(abs(value)))} digits is too large "
-                         "for a value (at most 1e15)") from None
+                         "for a value (at most 10^15)") from None
     except (TypeError, ValueError):
         raise TypeError(f"{where}: expected a number, found {value!r}") from None
     if not math.isfinite(number):

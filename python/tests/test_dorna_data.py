@@ -84,7 +84,7 @@ def test_pandas_faults_name_the_column_and_row(make, error, words):
     (lambda: dorna.pie({"a": 0, "b": 0}), "the data (series[0]): the values add up to 0",
      "series[0]"),
     (lambda: dorna.pie({"a": 1, "b": 1e16}), "key 'b' (series[0].values[1]): expected a "
-     "number from 0 to 1e+15", "series[0].values[1]"),
+     "number from 0 to 10^15", "series[0].values[1]"),
     (lambda: dorna.pie({1: 1, "1": 2}), "key '1' (categories[1]): duplicate category name",
      "categories[1]"),
     (lambda: dorna.pie({"B": 2, " ": 1}), "key ' ' (categories[1]): a category needs a name",

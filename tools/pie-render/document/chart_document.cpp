@@ -185,7 +185,7 @@ std::vector<double> readValues(const JsonCursor& series, int32_t categoryCount) 
         if (!value.isNumber())
             value.fail("expected a number, found " + describeJsonType(value.value()));
         // -0 is read as 0, so that nothing says "-0" (a report's JSON included).
-        values.push_back(value.numberIn(0, kMaxSliceValue) + 0.0);
+        values.push_back(value.numberIn(0, kMaxSliceValue, kMaxSliceValueText) + 0.0);
     }
     return values;
 }

@@ -24,8 +24,9 @@ constexpr std::size_t kMaxSlices = 1000000;
 // bound a chart still draws in a fraction of a second, and a grid of more
 // leaves each pie only a few pixels at ordinary sizes.
 constexpr std::size_t kMaxPies = 10000;
-// The largest value a slice may have.
+// The largest value a slice may have, and how every message writes it.
 constexpr double kMaxSliceValue = 1e15;
+inline constexpr char kMaxSliceValueText[] = "10^15";
 
 }  // namespace pie_render
 

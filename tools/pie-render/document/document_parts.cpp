@@ -332,7 +332,7 @@ refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
             style.decimalPoint.size() + (style.compactUnit != 0 ? longestUnit : 0) > 40)
         at.fail("prefix, suffix, separators and compact suffixes together may be at most 40 characters");
     // Grouping repeats its separator, so the affixes alone do not bound the
-    // text: the widest number a document can hold (a value of 1e15 with
+    // text: the widest number a document can hold (the largest value with
     // every decimal, or a whole pie as a percent) must fit the plug-in's
     // buffer, or the plug-in could not create the chart at all.
     const double widest = style.percent ? 1.0 : kMaxSliceValue;
@@ -341,7 +341,7 @@ refhost::NumberStyle readNumberStyle(const JsonCursor& at) {
         const auto thousands = at.member("thousands");
         const JsonCursor& field = style.thousands && thousands ? *thousands : at;
         field.fail("this format writes up to " + std::to_string(length) +
-                   " characters (for " + (style.percent ? std::string("100%") : std::string("1e15")) +
+                   " characters (for " + (style.percent ? std::string("100%") : std::string(kMaxSliceValueText)) +
                    "); the plug-in takes at most " + std::to_string(kFormatCapacity));
     }
     return style;

@@ -275,10 +275,11 @@ double JsonCursor::number() const {
     return result;
 }
 
-double JsonCursor::numberIn(double min, double max) const {
+double JsonCursor::numberIn(double min, double max, const char* maxText) const {
     const double result = number();
     if (result < min || result > max)
-        fail("expected a number from " + formatLimit(min) + " to " + formatLimit(max) +
+        fail("expected a number from " + formatLimit(min) + " to " +
+             (maxText != nullptr ? std::string(maxText) : formatLimit(max)) +
              ", found " + formatLimit(result));
     return result;
 }

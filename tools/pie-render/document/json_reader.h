@@ -92,7 +92,8 @@ public:
     std::optional<JsonCursor> member(const char* key) const;  // of an object
 
     double number() const;
-    double numberIn(double min, double max) const;
+    // A message names the bound as `maxText` when given, else as "%g" writes it.
+    double numberIn(double min, double max, const char* maxText = nullptr) const;
     int32_t wholeNumber(int64_t min, int64_t max) const;
     std::string string() const;
     bool boolean() const;

@@ -142,7 +142,7 @@ TEST(CsvInput, ComplaintsNameTheFileAndPlaceAndDrawNothing) {
     };
     const Case cases[] = {
         {{folder.file("negative.csv")},
-         folder.file("negative.csv") + ":3:5: expected a number from 0 to 1e+15, found -1"},
+         folder.file("negative.csv") + ":3:5: expected a number from 0 to 10^15, found -1"},
         {{folder.file("energy.csv"), "--style", folder.file("style.json")},
          folder.file("style.json") + ": legend.position: unknown legend position \"middle\""},
         {{folder.file("energy.csv"), "--style", folder.file("full.json")},

@@ -57,7 +57,7 @@ std::vector<Hostile> hostileDocuments() {
         {"separator_repeated_past_the_buffer",
          R"({"categories": ["A", "B"], "labels": {"value": {"format": {"decimals": 2,
             "thousands": "--------------------"}}}, "series": [{"values": [1, 2]}]})",
-         ": labels.value.format.thousands: this format writes up to 119 characters (for 1e15); "
+         ": labels.value.format.thousands: this format writes up to 119 characters (for 10^15); "
          "the plug-in takes at most 80"},
         // 9,362 "{total}" fill the string limit as written; in this format
         // each is 31 bytes written out.

@@ -286,7 +286,7 @@ TEST(CsvChart, TheStyleGivesTheRest) {
 // Every check of the document applies, and names the cell it concerns.
 TEST(CsvChart, DocumentComplaintsNameTheirCell) {
     const ComplaintCase cases[] = {
-        {"Region,A,B\nNorth,1,2\nSouth,-3,4\n", "3:7: expected a number from 0 to 1e+15, found -3"},
+        {"Region,A,B\nNorth,1,2\nSouth,-3,4\n", "3:7: expected a number from 0 to 10^15, found -3"},
         {"Region,A,B\nNorth,1,2\nNorth,3,4\n", "3:1: duplicate category name \"North\""},
         {"Region,A,B\nother,1,2\n", "2:1: \"other\" names the other slice"},
         {"Region,A,B\nNorth,0,2\nSouth,0,4\n", "1:8: the values add up to 0"},
@@ -356,7 +356,7 @@ TEST(CsvChart, ColumnsAndExcludedCategoriesChooseWhatIsDrawn) {
     noHeader.columns = {"A"};
     everyRow.excluded = {"North", "South", "West"};
     const Case cases[] = {
-        {south, table, "3:11: expected a number from 0 to 1e+15, found -6"},
+        {south, table, "3:11: expected a number from 0 to 10^15, found -6"},
         {unknownColumn, table, "1:1: --column \"2026\": no such column (the columns are \"2023\", \"2024\", \"2025\")"},
         {unknownRow, table, "1:1: --exclude \"East\": no category of that name"},
         {noHeader, "North,1\nSouth,2\n", "1:1: --column \"A\": the table has no header line naming its columns"},
