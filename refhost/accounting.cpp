@@ -43,10 +43,18 @@ constexpr std::size_t kFirstCapacity = 64;
 
 }  // namespace
 
+// The mixed address scaled onto the table, without a division.
+std::size_t Ledger::homeOf(const void* object) const {
+    return static_cast<std::size_t>((uint64_t{mixedAddress(object)} * entries_.size()) >> 32);
+}
+
+void Ledger::prefetch(const void* object) const {
+    if (object != nullptr && !entries_.empty()) prefetchMemory(&entries_[homeOf(object)]);
+}
+
 Ledger::Entry& Ledger::slotOf(const void* object) {
     const std::size_t capacity = entries_.size();
-    // The mixed address scaled onto the table, without a division.
-    std::size_t at = static_cast<std::size_t>((uint64_t{mixedAddress(object)} * capacity) >> 32);
+    std::size_t at = homeOf(object);
     while (entries_[at].object != nullptr && entries_[at].object != object)
         at = at + 1 == capacity ? 0 : at + 1;
     return entries_[at];

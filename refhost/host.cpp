@@ -131,6 +131,19 @@ void Host::disposePlot(PiePlot* plot) {
 
 void Host::releaseRecord(DisplayRecord* record) { impl_->releaseRecord(record, "releaseRecord"); }
 
+void Host::releaseRecords(DisplayRecord* const* records, std::size_t count) {
+    // The ledger is far larger than the caches: each record's entry and the
+    // record itself are fetched a few records ahead of their release.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            impl_->ledger.prefetch(records[i + kAhead]);
+            prefetchMemory(records[i + kAhead]);
+        }
+        impl_->releaseRecord(records[i], "releaseRecord");
+    }
+}
+
 int64_t Host::peakQueueLength() const { return impl_->peakQueue; }
 
 }  // namespace refhost

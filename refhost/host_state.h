@@ -46,6 +46,15 @@ enum class ObjectType : uint8_t { block, record, list, pointList, plot };
 const char* objectTypeName(ObjectType type);
 
 // Eight bytes: the ledger keeps one for every object a chart ever makes.
+// A hint to fetch memory about to be read; nothing where the compiler has none.
+inline void prefetchMemory(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 struct ObjectInfo {
     ObjectInfo() = default;
     ObjectInfo(ObjectType objectType, uint32_t bytes, bool ownedByHost, bool listed)
@@ -86,6 +95,8 @@ public:
     // The live object of that type, or null after recording why not.
     ObjectInfo* expect(const void* object, ObjectType type, const char* slot);
     ObjectInfo* find(const void* object);
+    // Starts fetching the object's entry, changing nothing.
+    void prefetch(const void* object) const;
     void remove(const void* object);  // a live object, now released
     void violation(std::string text) { violations_.push_back(std::move(text)); }
 
@@ -107,6 +118,7 @@ private:
     void count(const ObjectInfo& info, int64_t delta);
     // The object's entry, or the empty slot where it would go.
     Entry& slotOf(const void* object);
+    std::size_t homeOf(const void* object) const;
     void grow();
     // Entries stay once made (a released object's names its release), so
     // probing needs no markers for removal.

@@ -40,6 +40,7 @@
 #define DORNA_REFHOST_REF_HOST_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -379,6 +380,8 @@ public:
 
     // A record pulled from the plug-in now belongs to the host.
     void releaseRecord(DisplayRecord* record);
+    // Each of them, as releaseRecord would, in order; quicker for many.
+    void releaseRecords(DisplayRecord* const* records, std::size_t count);
 
     // Largest number of records the pending queue of any plot held.
     int64_t peakQueueLength() const;

@@ -178,6 +178,40 @@ TEST_F(PlotLifecycle, EveryPullAfterTheEndGivesANewEndRecord) {
     EXPECT_TRUE(host.clean());
 }
 
+// Many records released at once: each with what it owns (labels' texts), and
+// a record given twice named as freed, as one at a time would.
+TEST_F(PlotLifecycle, RecordsReleasedTogetherReleaseWhatTheyOwn) {
+    refhost::ChartModel model = twoSliceChart();
+    model.series.front().values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    model.categories.resize(12, "c");
+    model.labels.percent.shown = true;
+    model.labels.percent.placement = LABEL_PLACEMENT_OUTSIDE;
+    refhost::Host host(model);
+    int32_t status = 0;
+    PiePlot* plot = create(host, &status);
+    ASSERT_NE(plot, nullptr);
+    const PlotMethods* methods = host.methodsOf(plot);
+    const PlotRect bounds{0, 0, 0, 0, 400, 300};
+    methods->setPlotBounds(plot, &bounds);
+    std::vector<DisplayRecord*> records;
+    bool texts = false;
+    for (int pulls = 0; pulls < 10000; ++pulls) {
+        DisplayRecord* record = methods->nextPlotRecord(plot);
+        ASSERT_NE(record, nullptr);
+        records.push_back(record);
+        texts = texts || record->kind == REC_TEXT;
+        if (record->kind == REC_END) break;
+    }
+    ASSERT_TRUE(texts);
+    ASSERT_GT(records.size(), 20u);
+    records.push_back(records[3]);
+    host.releaseRecords(records.data(), records.size());
+    host.disposePlot(plot);
+    EXPECT_EQ(host.live(), refhost::Counts{});
+    ASSERT_EQ(host.violations().size(), 1u);
+    EXPECT_NE(host.violations()[0].find("already freed"), std::string::npos) << host.violations()[0];
+}
+
 TEST_F(PlotLifecycle, FailedEndRecordIsReportedAndRetried) {
     refhost::ChartModel model = twoSliceChart();
     model.series.clear();

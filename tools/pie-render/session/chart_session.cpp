@@ -94,8 +94,7 @@ void ChartSession::pullRecords(PiePlot* plot) {
 }
 
 void ChartSession::releaseRecords() {
-    for (const DisplayRecord* record : records_)
-        host_->releaseRecord(const_cast<DisplayRecord*>(record));
+    host_->releaseRecords(const_cast<DisplayRecord* const*>(records_.data()), records_.size());
     records_.clear();
 }
 
