@@ -3,10 +3,13 @@
 #include <fontconfig/fontconfig.h>
 
 #include <future>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "check/chart_check.h"
 #include "document/memory_headroom.h"
+#include "document/utf8_text.h"
 #include "engine/chart_cost.h"
 #include "document/json_reader.h"
 #include "session/chart_facts.h"
@@ -46,6 +49,23 @@ const TextEngine& threadTextEngineForNewChart() {
     thread_local TextEngine text([] { fontconfigLoaded().wait(); });
     text.forgetSizes();
     return text;
+}
+
+// A pie the layout left no room draws nothing, and a picture without its
+// pies must not pass for the chart: said whenever a picture is drawn (the
+// check reports each such pie itself).
+std::optional<std::string> noRoomWarning(const ChartDocument& document, const std::vector<PieFacts>& pies) {
+    std::size_t without = 0;
+    const PieFacts* first = nullptr;
+    for (const PieFacts& pie : pies) {
+        if ((pie.drawn && pie.hasRoom()) || pie.slices.empty()) continue;
+        if (without++ == 0) first = &pie;
+    }
+    if (without == 0) return std::nullopt;
+    return std::to_string(without) + " of " + std::to_string(pies.size()) + " pies have no room at " +
+           std::to_string(document.picture.width) + " x " + std::to_string(document.picture.height) +
+           " and are not drawn (the first: " + shownText(pieName(*first)) +
+           "); a larger picture, fewer pies or fewer labels and titles give them room";
 }
 
 ChartDocument sizedDocument(std::string text, const ChartJob& job) {
@@ -103,9 +123,12 @@ ServedDocument ChartRun::serve() const {
     };
     try {
         ServedDocument served = serveDocument(document_, create, text_);
+        std::optional<std::string> noRoom;
+        if (!job_.forCheck) noRoom = noRoomWarning(document_, *served.facts);
         // Kept for an SVG or the check, which read them again; a PNG or PDF does not.
         if (!job_.forCheck && job_.request.format != PictureFormat::svg) served.facts.reset();
         warn();
+        if (noRoom) warn_(*noRoom);
         return served;
     } catch (...) {
         if (missingFonts.valid()) warn();

@@ -136,11 +136,15 @@ TEST(HostileDocuments, FontsScaledPastTheEnginesLimitAreRefused) {
                       0u)
                 << result.err;
         }
-    // Within the limit the same documents are drawn, without a warning.
-    for (const auto& [chart, width] : {std::pair(document, "1200"), std::pair(labelled, "13900")}) {
+    // Within the limit the same documents are drawn, their text and all; the
+    // labels' fonts leave their pie no room, which is said.
+    for (const auto& [chart, width, height] :
+         {std::tuple(document, "1200", "900"), std::tuple(labelled, "13900", "10425")}) {
         const auto drawn = runTool({chart, "--width", width, "-o", folder.file("chart.svg")});
         EXPECT_EQ(drawn.exitStatus, 0) << drawn.err;
-        EXPECT_EQ(drawn.err, "");
+        EXPECT_EQ(drawn.err, std::string("pie-render: warning: 1 of 1 pies have no room at ") + width + " x " +
+                                 height + " and are not drawn (the first: pie 0); a larger picture, fewer pies or "
+                                          "fewer labels and titles give them room\n");
     }
 }
 

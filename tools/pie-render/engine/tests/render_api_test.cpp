@@ -284,6 +284,39 @@ TEST(RenderApi, PiesUpToTheBoundAreDrawnOnePastItIsRefused) {
     }
 }
 
+// Pies the layout leaves no room draw nothing: a picture drawn without
+// them says so, pie-render and the library alike, and names the first.
+TEST(RenderApi, PiesLeftNoRoomAreSaidWhenThePictureIsDrawn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string warning;  // empty: none
+    };
+    std::string titled = R"({"titles": "above", "categories": ["a", "b"], "series": [)";
+    for (int i = 0; i < 2500; ++i) titled += std::string(i ? ", " : "") + R"({"title": "Q)" + std::to_string(i) + R"(", "values": [1, 2]})";
+    titled += "]}";
+    const Case cases[] = {
+        {"titles leave no room", titled,
+         "2500 of 2500 pies have no room at 640 x 480 and are not drawn (the first: pie 0); a larger picture, "
+         "fewer pies or fewer labels and titles give them room"},
+        {"room for every pie", piesDocument(400), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const std::string document = folder.file("chart.json");
+        pie_render_test::writeFile(document, c.text);
+        const auto tool = pie_render_test::runTool({document, "-o", folder.file("chart.png")});
+        ASSERT_EQ(tool.exitStatus, 0) << tool.err;
+        const Result drawn = draw(c.text, optionsFor(DORNA_RENDER_FORMAT_PNG));
+        ASSERT_EQ(dorna_render_result_status(drawn.get()), DORNA_RENDER_OK);
+        const std::vector<std::string> expected =
+            c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning};
+        EXPECT_EQ(warningsOf(drawn), expected);
+        EXPECT_EQ(toolWarnings(tool.err), expected);
+    }
+}
+
 template <class Enum>
 void setEnum(Enum& field, int value) {
     static_assert(sizeof field == sizeof value, "a C enum is an int here");
