@@ -28,6 +28,16 @@ protected:
         return plugin.createPiePlot()(host.chartHost(), host.chart(), status);
     }
 
+    // A plot made and given 400 x 300 to draw in; null when none was made.
+    PiePlot* createDrawing(refhost::Host& host) {
+        int32_t status = 0;
+        PiePlot* plot = create(host, &status);
+        if (plot == nullptr) return nullptr;
+        const PlotRect bounds{0, 0, 0, 0, 400, 300};
+        host.methodsOf(plot)->setPlotBounds(plot, &bounds);
+        return plot;
+    }
+
     refhost::PluginLibrary plugin;
 };
 
@@ -158,12 +168,9 @@ TEST_F(PlotLifecycle, EveryPullAfterTheEndGivesANewEndRecord) {
     refhost::ChartModel model = twoSliceChart();
     model.series.clear();  // no pie: the first pull already ends the stream
     refhost::Host host(model);
-    int32_t status = 0;
-    PiePlot* plot = create(host, &status);
+    PiePlot* plot = createDrawing(host);
     ASSERT_NE(plot, nullptr);
     const PlotMethods* methods = host.methodsOf(plot);
-    const PlotRect bounds{0, 0, 0, 0, 400, 300};
-    methods->setPlotBounds(plot, &bounds);
     // Held together, so each must be a record of its own.
     DisplayRecord* ends[3] = {};
     for (DisplayRecord*& end : ends) {
@@ -187,12 +194,9 @@ TEST_F(PlotLifecycle, RecordsReleasedTogetherReleaseWhatTheyOwn) {
     model.labels.percent.shown = true;
     model.labels.percent.placement = LABEL_PLACEMENT_OUTSIDE;
     refhost::Host host(model);
-    int32_t status = 0;
-    PiePlot* plot = create(host, &status);
+    PiePlot* plot = createDrawing(host);
     ASSERT_NE(plot, nullptr);
     const PlotMethods* methods = host.methodsOf(plot);
-    const PlotRect bounds{0, 0, 0, 0, 400, 300};
-    methods->setPlotBounds(plot, &bounds);
     std::vector<DisplayRecord*> records;
     bool texts = false;
     for (int pulls = 0; pulls < 10000; ++pulls) {
@@ -237,12 +241,9 @@ TEST_F(PlotLifecycle, DestroyAfterAPartialPullReleasesEverything) {
     model.labels.percent.placement = LABEL_PLACEMENT_OUTSIDE;
     model.titleMode = 1;
     refhost::Host host(model);
-    int32_t status = 0;
-    PiePlot* plot = create(host, &status);
+    PiePlot* plot = createDrawing(host);
     ASSERT_NE(plot, nullptr);
     const PlotMethods* methods = host.methodsOf(plot);
-    const PlotRect bounds{0, 0, 0, 0, 400, 300};
-    methods->setPlotBounds(plot, &bounds);
     DisplayRecord* first = methods->nextPlotRecord(plot);
     ASSERT_NE(first, nullptr);
     host.releaseRecord(first);
