@@ -4,17 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "c_expect.h"
 #include "dorna_render.h"
-
-static int failures = 0;
-
-#define EXPECT(condition)                                                         \
-    do {                                                                          \
-        if (!(condition)) {                                                       \
-            fprintf(stderr, "%s:%d: expected %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                           \
-        }                                                                         \
-    } while (0)
 
 static const char kChart[] =
     "{\"width\": 320, \"height\": 240, \"categories\": [\"Tea\", \"Coffee\", \"Water\"],"

@@ -14,17 +14,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "c_expect.h"
 #include "dorna_render.h"
-
-static int failures = 0;
-
-#define EXPECT(condition)                                                         \
-    do {                                                                          \
-        if (!(condition)) {                                                       \
-            fprintf(stderr, "%s:%d: expected %s\n", __FILE__, __LINE__, #condition); \
-            ++failures;                                                           \
-        }                                                                         \
-    } while (0)
 
 #ifdef DORNA_OPTIONS_READER_ONLY
 /* A build without the engine: the width as the library's calls read it from
