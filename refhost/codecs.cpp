@@ -356,11 +356,16 @@ NumberFormatTable::PieRounding NumberFormatTable::roundPie(const NumberStyle& st
     PieRounding rounding;
     const auto units = unitsSummingTo100(style, fractions);
     if (!units) return rounding;  // each slice written on its own
-    rounding.unitsOfSlice.assign(static_cast<size_t>(std::max(chart.categoryCount, 0)) + 2, kNotInPie);
+    std::vector<std::pair<int32_t, int64_t>>& bySlice = rounding.unitsBySlice;
+    bySlice.reserve(shares.size());
+    for (size_t i = 0; i < shares.size(); ++i) bySlice.emplace_back(shares[i].slice, (*units)[i]);
     // A category the pie's order names twice keeps its first place, as a
     // search of the shares for it would find.
-    for (size_t i = shares.size(); i-- > 0;)
-        rounding.unitsOfSlice[static_cast<size_t>(shares[i].slice + 2)] = (*units)[i];
+    const auto sliceBefore = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(bySlice.begin(), bySlice.end(), sliceBefore);
+    bySlice.erase(std::unique(bySlice.begin(), bySlice.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  bySlice.end());
     return rounding;
 }
 
@@ -369,11 +374,11 @@ bool NumberFormatTable::sumTo100Text(const NumberStyle& style, const ChartDesc& 
     const std::pair<int32_t, const NumberStyle*> key{pie, &style};
     auto known = roundings.find(key);
     if (known == roundings.end()) known = roundings.emplace(key, roundPie(style, chart, pie)).first;
-    const std::vector<int64_t>& units = known->second.unitsOfSlice;
-    if (slice < -2 || static_cast<size_t>(slice) + 2 >= units.size()) return false;
-    const int64_t count = units[static_cast<size_t>(slice + 2)];
-    if (count == kNotInPie) return false;
-    *text = unitsText(style, count);
+    const auto& units = known->second.unitsBySlice;
+    const auto at = std::lower_bound(units.begin(), units.end(), slice,
+                                     [](const auto& entry, int32_t wanted) { return entry.first < wanted; });
+    if (at == units.end() || at->first != slice) return false;
+    *text = unitsText(style, at->second);
     return true;
 }
 

@@ -194,10 +194,11 @@ struct NumberFormatTable {
     std::map<std::pair<int32_t, int32_t>, uint32_t> requestIndex;
 
     // A pie's rounded percents for one style, in units of its last decimal,
-    // by slice + 2; empty when the pie's shares cannot be rounded together.
-    static constexpr int64_t kNotInPie = INT64_MIN;
+    // as (slice, units) by ascending slice: as many as the pie has slices,
+    // whatever the category count claims. Empty when the pie's shares
+    // cannot be rounded together.
     struct PieRounding {
-        std::vector<int64_t> unitsOfSlice;
+        std::vector<std::pair<int32_t, int64_t>> unitsBySlice;
     };
     std::map<std::pair<int32_t, const NumberStyle*>, PieRounding> roundings;
     static PieRounding roundPie(const NumberStyle& style, const ChartDesc& chart, int32_t pie);
