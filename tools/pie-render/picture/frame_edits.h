@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "session/host_knowledge.h"
 #include "session/host_records.h"
 
 namespace pie_render {
@@ -34,6 +35,14 @@ private:
     std::deque<HostRecords> made_;
     std::map<std::size_t, std::pair<std::size_t, std::vector<const DisplayRecord*>>> replaced_;
 };
+
+// The plug-in's records of the frame, its begin to its end.
+std::vector<const DisplayRecord*> frameRecords(const std::vector<const DisplayRecord*>& records,
+                                               const KnownFrame& frame);
+
+// The frame drawn with the box (and frame mode) of `box`, its records kept.
+void moveFrame(const std::vector<const DisplayRecord*>& records, const KnownFrame& known, const TextBeginFields& box,
+               FrameEdits& edits);
 
 }  // namespace pie_render
 
