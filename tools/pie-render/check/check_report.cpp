@@ -1,5 +1,6 @@
 #include "check/check_report.h"
 
+#include <charconv>
 #include <utility>
 
 namespace pie_render {
@@ -32,6 +33,12 @@ const char* frameKindName(FrameKind kind) {
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string twoDecimals(double value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string("?");
+}
 
 bool FindingList::listing(CheckKind kind) {
     if (listed_[index(kind)] < kMaxListedPerKind) {

@@ -25,6 +25,9 @@ nlohmann::json boxJson(const TextBeginFields& f);
 TextBeginFields plotBox(const PlotRect& r);
 const char* frameKindName(FrameKind kind);
 std::string quoted(const std::string& text);
+// A measure with two decimals, as "%.2f" writes it in the C locale, in any
+// locale the host process has set.
+std::string twoDecimals(double value);
 
 // The findings of one check, in the order they are added.
 class FindingList {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -392,10 +391,8 @@ public:
                 });
             }
             if (worst >= needed || !listing(CheckKind::lowContrast)) continue;
-            char ratio[32];
-            std::snprintf(ratio, sizeof ratio, "%.2f", worst);
             add(CheckKind::lowContrast,
-                textWords(t) + " reads " + ratio + ":1 on " + under + ", under " + formatValue(needed) + ":1",
+                textWords(t) + " reads " + twoDecimals(worst) + ":1 on " + under + ", under " + formatValue(needed) + ":1",
                 {{"texts", {textJson(t)}}, {"contrast", worst}, {"threshold", needed}, {"under", under}});
         }
     }

@@ -1,6 +1,5 @@
 #include "check/frame_checks.h"
 
-#include <cstdio>
 
 #include "check/check_report.h"
 #include "document/chart_document.h"
@@ -100,10 +99,8 @@ private:
             }
             const std::optional<double> rimArc = rimArcUnder(p, s, kThinSliceArc);
             if (!rimArc || !listing(CheckKind::thinSlice)) continue;
-            char arc[32];
-            std::snprintf(arc, sizeof arc, "%.2f", *rimArc);
             add(CheckKind::thinSlice,
-                sliceWords(p, s) + ": rim arc " + arc + " units, under one pixel (" +
+                sliceWords(p, s) + ": rim arc " + twoDecimals(*rimArc) + " units, under one pixel (" +
                     formatValue(kThinSliceArc) + " units); value " + formatValue(s.value) + " (" +
                     formatPercent(s.fraction) + ")",
                 {{"pie", pieJson(p)}, {"slice", sliceJson(s)}, {"rimArc", *rimArc},

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "check/chart_check.h"
+#include "check/check_report.h"
 #include "check/drawn_geometry.h"
 #include "picture/picture_layout.h"
 #include "session/host_records.h"
@@ -180,6 +182,18 @@ TEST(Check, ALabelReachingIntoAnotherPieNamesThatPiesTopFace) {
                              (double(box["top"]) - double(face["cy"])) / double(face["ry"]));
     EXPECT_LT(x * x + y * y, 1.0);
     EXPECT_TRUE(contains(run.lines[0], "overlaps the top face of pie 1 \"East\" ellipse=(")) << run.lines[0];
+}
+
+// The report's two-decimal measures read as "%.2f" does in the C locale,
+// halves and near-halves included, whatever locale a host process sets.
+TEST(Check, TwoDecimalMeasuresReadAsTheCLocaleWritesThem) {
+    for (int i = 0; i < 200000; ++i) {
+        for (const double value : {i / 1000.0, i / 1000.0 + 0.005, i * 0.37 / 7.0}) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%.2f", value);
+            ASSERT_EQ(pie_render::twoDecimals(value), expected) << value;
+        }
+    }
 }
 
 TEST(Check, SlicesUnderOnePixelOfRimAreTooThinToSee) {
