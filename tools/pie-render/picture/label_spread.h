@@ -12,8 +12,6 @@
 #define PIE_RENDER_LABEL_SPREAD_H
 
 #include <cstddef>
-#include <deque>
-#include <map>
 #include <vector>
 
 #include "picture/frame_edits.h"
